@@ -1,0 +1,293 @@
+#include "orvik/common/logger.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "orvik/geom/vector_2d.h"
+
+using orvik::GameTime;
+using orvik::Logger;
+
+namespace {
+
+class LoggerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char path[] = "/tmp/orvik_logger_XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        M_path = path;
+        M_time.assign(12, 0);
+    }
+    void TearDown() override { std::remove(M_path.c_str()); }
+
+    std::string contents() const {
+        std::ifstream in(M_path);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+
+    //! A logger with the file open, level bit 4 on and the time at cycle 12.
+    void openWithLevel4(Logger& log) {
+        log.open(M_path);
+        log.setLogFlag(&M_time, 4, true);
+    }
+
+    std::string M_path;
+    GameTime M_time;
+};
+
+}  // namespace
+
+TEST_F(LoggerTest, NoFileDropsRecords) {
+    {
+        Logger log;
+        log.setLogFlag(&M_time, 4, true);
+        log.addText(4, "x=%d", 5);
+        log.addPoint(4, 1.0, 2.0, "red");
+        // Opening now writes nothing that was offered before.
+        log.open(M_path);
+        log.flush();
+    }
+    EXPECT_EQ(contents(), "");
+}
+
+TEST_F(LoggerTest, NoTimeDropsRecords) {
+    {
+        Logger log;
+        log.open(M_path);
+        log.setLogFlag(nullptr, 4, true);
+        log.addText(4, "x=%d", 5);
+        log.flush();
+    }
+    EXPECT_EQ(contents(), "");
+}
+
+TEST_F(LoggerTest, LevelFiltering) {
+    Logger log;
+    openWithLevel4(log);
+    log.setLogFlag(&M_time, 0x10, true);
+    log.addText(4, "x=%d", 5);
+    log.addText(2, "dropped");
+    log.addText(0x10, "sixteen");
+    log.addText(-1, "all");
+    log.addText(0x14, "either");
+    log.setLogFlag(&M_time, 0x10, false);
+    log.addText(0x10, "cleared");
+    log.addText(0, "none");
+    log.flush();
+    EXPECT_EQ(contents(),
+              "12 4 T x=5\n"
+              "12 16 T sixteen\n"
+              "12 -1 T all\n"
+              "12 20 T either\n");
+}
+
+TEST_F(LoggerTest, TimeReadAtEachRecord) {
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "a");
+    M_time.assign(13, 2);
+    log.addText(4, "b");
+    log.flush();
+    EXPECT_EQ(contents(), "12 4 T a\n13 4 T b\n");
+}
+
+TEST_F(LoggerTest, DrawingRecordsByName) {
+    Logger log;
+    openWithLevel4(log);
+    log.addPoint(4, 1.5, -2, "red");
+    log.addPoint(4, 1.5, -2, nullptr);
+    log.addLine(4, 0, 1, 2, 3, "blue");
+    log.addRect(4, -52.5, -34, 105, 68, "white");
+    log.addTriangle(4, 0, 0, 1, 0, 0, 1, "green");
+    log.addCircle(4, 1, 2, 0.5, "#00ff00");
+    log.addMessage(4, 3, 4, "hello", "black");
+    log.addMessage(4, 3, 4, "plain", nullptr);
+    log.addPoint(2, 9, 9, "dropped");
+    log.flush();
+    EXPECT_EQ(contents(),
+              "12 4 p 1.5000 -2.0000 red\n"
+              "12 4 p 1.5000 -2.0000 \n"
+              "12 4 l 0.0000 1.0000 2.0000 3.0000 blue\n"
+              "12 4 r -52.5000 -34.0000 105.0000 68.0000 white\n"
+              "12 4 t 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 green\n"
+              "12 4 c 1.0000 2.0000 0.5000 #00ff00\n"
+              "12 4 m 3.0000 4.0000 (c black) hello\n"
+              "12 4 m 3.0000 4.0000 plain\n");
+}
+
+TEST_F(LoggerTest, DrawingRecordsByComponents) {
+    const char r = static_cast<char>(255), g = static_cast<char>(128), b = 0;
+    Logger log;
+    openWithLevel4(log);
+    log.addMessage(4, 0, 0, "hi", r, g, b);
+    log.addPoint(4, 1, 1, r, g, b);
+    log.addLine(4, 0, 0, 1, 1, 0, 0, 0);
+    log.addRect(4, 0, 0, 1, 1, 1, 2, 3);
+    log.addTriangle(4, 0, 0, 1, 0, 0, 1, r, r, r);
+    log.addCircle(4, 0, 0, 1, 16, 32, 64);
+    log.flush();
+    EXPECT_EQ(contents(),
+              "12 4 m 0.0000 0.0000 (c #ff8000) hi\n"
+              "12 4 p 1.0000 1.0000 #ff8000\n"
+              "12 4 l 0.0000 0.0000 1.0000 1.0000 #000000\n"
+              "12 4 r 0.0000 0.0000 1.0000 1.0000 #010203\n"
+              "12 4 t 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 #ffffff\n"
+              "12 4 c 0.0000 0.0000 1.0000 #102040\n");
+}
+
+TEST_F(LoggerTest, LongHeadsAreCut) {
+    const double big = orvik::Vector2D::ERROR_VALUE;
+    Logger log;
+    openWithLevel4(log);
+    log.addPoint(4, big, big, "red");
+    log.addMessage(4, big, big, "text", "red");
+    log.flush();
+    const std::string out = contents();
+    const std::string::size_type nl = out.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    EXPECT_EQ(out.substr(0, nl), out.substr(0, 127) + "red");
+    EXPECT_EQ(out.compare(0, 9, "12 4 p 17"), 0);
+    const std::string second = out.substr(nl + 1);
+    EXPECT_EQ(second, second.substr(0, 127) + "(c red) text\n");
+}
+
+TEST_F(LoggerTest, TextIsCutAndNotReinterpreted) {
+    Logger log;
+    openWithLevel4(log);
+    const std::string long_text(5000, 'a');
+    log.addText(4, "%s", long_text.c_str());
+    log.addText(4, "%s", "%d%n%s");
+    log.addMessage(4, 0, 0, "%n%s%x", "%s");
+    log.flush();
+    EXPECT_EQ(contents(), "12 4 T " + std::string(2047, 'a') + "\n" +
+                              "12 4 T %d%n%s\n"
+                              "12 4 m 0.0000 0.0000 (c %s) %n%s%x\n");
+}
+
+TEST_F(LoggerTest, TextRecordFlushesPastThreshold) {
+    Logger log;
+    openWithLevel4(log);
+    const std::string payload(92, 'x');  // 100 characters per line with "12 4 T " and '\n'
+    std::string expected;
+    int written = 0;
+    while (expected.size() <= 24576) {
+        EXPECT_EQ(contents(), "") << "flushed early after " << written << " records";
+        log.addText(4, "%s", payload.c_str());
+        expected += "12 4 T " + payload + "\n";
+        ++written;
+    }
+    ASSERT_EQ(expected.size(), 24600u);
+    EXPECT_EQ(contents(), expected);
+
+    // The buffer was emptied: the next flush writes only what followed.
+    log.addText(4, "next");
+    log.flush();
+    EXPECT_EQ(contents(), expected + "12 4 T next\n");
+}
+
+TEST_F(LoggerTest, DrawingRecordsDoNotFlush) {
+    Logger log;
+    openWithLevel4(log);
+    for (int i = 0; i < 1000; ++i) {
+        log.addPoint(4, i, i, "red");
+    }
+    EXPECT_EQ(contents(), "");
+    log.flush();
+    EXPECT_GT(contents().size(), 24576u);
+}
+
+TEST_F(LoggerTest, ClearDropsBuffer) {
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "gone");
+    log.clear();
+    log.addText(4, "kept");
+    log.flush();
+    EXPECT_EQ(contents(), "12 4 T kept\n");
+}
+
+TEST_F(LoggerTest, DebugClientMessageGoesStraightToFile) {
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "pending");
+    log.printDebugClientMessage(7, "abc");
+    EXPECT_EQ(contents(), "%% step 7\n%% debug [abc]\n");
+    log.flush();
+    EXPECT_EQ(contents(), "%% step 7\n%% debug [abc]\n12 4 T pending\n");
+}
+
+TEST_F(LoggerTest, DebugClientMessageNeedsFileOnly) {
+    {
+        Logger log;
+        log.printDebugClientMessage(1, "nothing");  // no file: nothing happens
+        log.open(M_path);
+        log.printDebugClientMessage(2, "%s");  // no level or time needed
+    }
+    EXPECT_EQ(contents(), "%% step 2\n%% debug [%s]\n");
+}
+
+TEST_F(LoggerTest, DestructionFlushesAndCloses) {
+    {
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "last words");
+    }
+    EXPECT_EQ(contents(), "12 4 T last words\n");
+}
+
+TEST_F(LoggerTest, OpenTruncatesAndFailureLeavesSilent) {
+    {
+        std::ofstream out(M_path);
+        out << "old content\n";
+    }
+    {
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "new");
+    }
+    EXPECT_EQ(contents(), "12 4 T new\n");
+
+    Logger bad;
+    bad.open("/nonexistent-dir/x/y.log");
+    bad.setLogFlag(&M_time, 4, true);
+    bad.addText(4, "dropped");
+    bad.printDebugClientMessage(1, "dropped");
+    bad.flush();
+}
+
+TEST_F(LoggerTest, ReopenWritesPendingToOldFile) {
+    const std::string second = M_path + ".second";
+    {
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "first");
+        log.open(second);
+        log.addText(4, "second");
+    }
+    EXPECT_EQ(contents(), "12 4 T first\n");
+    std::ifstream in(second);
+    std::ostringstream os;
+    os << in.rdbuf();
+    EXPECT_EQ(os.str(), "12 4 T second\n");
+    std::remove(second.c_str());
+}
+
+TEST(GlobalLogger, SilentUntilOpened) {
+    // The global instance drops everything while no file is open.
+    GameTime t(1, 0);
+    orvik::dlog.setLogFlag(&t, -1, true);
+    orvik::dlog.addText(1, "dropped");
+    orvik::dlog.addPoint(1, 0, 0, "red");
+    orvik::dlog.printDebugClientMessage(1, "dropped");
+    orvik::dlog.setLogFlag(nullptr, -1, false);
+}
