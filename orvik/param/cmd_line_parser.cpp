@@ -1,0 +1,128 @@
+#include "orvik/param/cmd_line_parser.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+#include "orvik/param/param_map.h"
+
+namespace orvik {
+
+namespace {
+
+// "--x", or "-x" with at least one character after the dash.
+bool looksLikeOption(const std::string& arg) {
+    return arg.compare(0, 2, "--") == 0 || (arg.length() > 1 && arg[0] == '-');
+}
+
+}  // namespace
+
+CmdLineParser::CmdLineParser(const int argc, const char* const* argv) {
+    for (int i = 1; argv && i < argc; ++i) {
+        if (!argv[i]) {
+            continue;
+        }
+        const std::string arg(argv[i]);
+        if (arg == "=") {
+            continue;
+        }
+
+        const std::string::size_type eq = arg.find('=');
+        if (eq == std::string::npos || eq == 0 || eq == arg.length() - 1 || arg[0] != '-') {
+            M_args.push_back(arg);
+            continue;
+        }
+
+        // A quoted text before the '=' belongs to one argument.
+        const std::string::size_type quote = arg.find_first_of("\"'");
+        if (quote < eq) {
+            M_args.push_back(arg);
+            continue;
+        }
+
+        M_args.push_back(arg.substr(0, eq));
+        M_args.push_back(arg.substr(eq + 1));
+    }
+}
+
+CmdLineParser::CmdLineParser(const std::list<std::string>& args) : M_args(args) {}
+
+bool CmdLineParser::parse(ParamMap& param_map) {
+    std::list<std::string>::iterator it = M_args.begin();
+    while (it != M_args.end()) {
+        const std::string& arg = *it;
+        std::string name;
+        ParamPtr param;
+
+        if (arg.compare(0, 2, "--") == 0) {
+            name = arg.substr(2);
+            if (name.empty()) {
+                std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
+                ++it;
+                continue;
+            }
+            param = param_map.findLongName(name);
+        } else if (arg.length() >= 2 && arg[0] == '-') {
+            name = arg.substr(1);
+            param = param_map.findShortName(name);
+        } else {
+            ++it;
+            continue;
+        }
+
+        if (!param) {
+            // Another map may know it.
+            ++it;
+            continue;
+        }
+
+        if (param->isSwitch()) {
+            param->analyze(std::string());
+            M_parsed_option_names.push_back(param->longName());
+            it = M_args.erase(it);
+            continue;
+        }
+
+        std::list<std::string>::iterator value_it = std::next(it);
+        if (value_it == M_args.end()) {
+            std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
+            ++it;
+            continue;
+        }
+
+        if (param->analyze(*value_it)) {
+            M_parsed_option_names.push_back(param->longName());
+            M_args.erase(it);
+            it = M_args.erase(value_it);
+        } else {
+            std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
+                      << *value_it << "]" << std::endl;
+            ++it;
+        }
+    }
+
+    M_positional_args.clear();
+    for (const std::string& arg : M_args) {
+        if (!looksLikeOption(arg)) {
+            M_positional_args.push_back(arg);
+        }
+    }
+
+    return M_args.empty();
+}
+
+int CmdLineParser::count(const std::string& long_name) const {
+    return static_cast<int>(
+        std::count(M_parsed_option_names.begin(), M_parsed_option_names.end(), long_name));
+}
+
+bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.size(); }
+
+std::ostream& CmdLineParser::print(std::ostream& os) const {
+    for (const std::string& arg : M_args) {
+        os << arg << ' ';
+    }
+    return os << std::flush;
+}
+
+}  // namespace orvik

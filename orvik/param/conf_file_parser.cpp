@@ -1,0 +1,111 @@
+#include "orvik/param/conf_file_parser.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "orvik/param/param_map.h"
+
+namespace orvik {
+
+namespace {
+
+const std::string::size_type MAX_GROUP_NAME_LENGTH = 255;
+
+std::string::size_type skipSpace(const std::string& s, std::string::size_type pos) {
+    while (pos < s.length() && std::isspace(static_cast<unsigned char>(s[pos]))) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Reads the "group :: " prefix; gives false when the line has none.
+bool readGroupPrefix(const std::string& line, std::string* group, std::string* rest) {
+    std::string::size_type pos = skipSpace(line, 0);
+    const std::string::size_type start = pos;
+    while (pos < line.length() && line[pos] != ' ' && line[pos] != ':') {
+        ++pos;
+    }
+    if (pos == start || pos - start > MAX_GROUP_NAME_LENGTH) {
+        return false;
+    }
+    *group = line.substr(start, pos - start);
+
+    pos = skipSpace(line, pos);
+    if (line.compare(pos, 2, "::") != 0) {
+        return false;
+    }
+    pos = skipSpace(line, pos + 2);
+    *rest = line.substr(pos);
+    return true;
+}
+
+}  // namespace
+
+ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& delimiters,
+                               const std::string& group)
+    : M_file_path(file_path), M_delimiters(delimiters), M_group(group) {}
+
+bool ConfFileParser::parse(ParamMap& param_map) {
+    std::ifstream fin(M_file_path.c_str());
+    if (!fin.is_open()) {
+        std::cerr << "***ERROR*** ConfFileParser. "
+                  << "Failed to open config file [" << M_file_path << "]" << std::endl;
+        return false;
+    }
+
+    std::string line;
+    int line_count = 0;
+    while (std::getline(fin, line)) {
+        ++line_count;
+
+        const std::string::size_type first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#' || line[first] == ';' ||
+            line.compare(first, 2, "//") == 0) {
+            continue;
+        }
+
+        std::string body = line;
+        if (!M_group.empty()) {
+            std::string group;
+            if (!readGroupPrefix(line, &group, &body) || group != M_group) {
+                continue;
+            }
+        }
+
+        const std::string::size_type delim = body.find_first_of(M_delimiters);
+        if (delim != std::string::npos) {
+            body[delim] = ' ';
+        }
+
+        std::istringstream words(body);
+        std::string name;
+        std::string value;
+        words >> name >> value;
+        if (name.empty()) {
+            continue;
+        }
+
+        ParamPtr param = param_map.findLongName(name);
+        if (!param) {
+            continue;
+        }
+
+        if (!param->analyze(value)) {
+            std::cerr << "***ERROR*** ConfFileParser. "
+                      << "Parse error at line " << line_count << " name=[" << name << "] value=["
+                      << value << "]" << std::endl;
+        }
+    }
+
+    if (!fin.eof()) {
+        std::cerr << "***ERROR*** ConfFileParser. "
+                  << "Parser did not reach the end of file. [" << M_file_path << "]" << std::endl;
+    }
+
+    fin.close();
+    return true;
+}
+
+}  // namespace orvik

@@ -1,0 +1,206 @@
+#include "orvik/param/cmd_line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvik/param/param_map.h"
+
+using orvik::BoolSwitch;
+using orvik::CmdLineParser;
+using orvik::ParamMap;
+
+namespace {
+
+CmdLineParser makeParser(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    argv.push_back("program");
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return CmdLineParser(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string remaining(const CmdLineParser& parser) {
+    std::ostringstream os;
+    parser.print(os);
+    return os.str();
+}
+
+struct Options {
+    bool help = false;
+    int port = 0;
+    std::string host = "localhost";
+    ParamMap map;
+
+    Options() {
+        map.add()("help", "h", BoolSwitch(&help), "")("port", "p", &port, "")("host", "", &host,
+                                                                              "");
+    }
+};
+
+}  // namespace
+
+TEST(CmdLineParserBuild, SplitsAtTheFirstEquals) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string entries;
+    };
+    const Case cases[] = {
+        {{"--port=6001"}, "--port 6001 "},
+        {{"-p=6001"}, "-p 6001 "},
+        {{"--name=a=b"}, "--name a=b "},
+        {{"--name='a=b'"}, "--name 'a=b' "},
+        {{"--'x=y'"}, "--'x=y' "},
+        {{"--\"x\"=y"}, "--\"x\"=y "},
+        {{"--name="}, "--name= "},
+        {{"name=x"}, "name=x "},
+        {{"=x"}, "=x "},
+        {{"="}, ""},
+        {{"a", "=", "b"}, "a b "},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        EXPECT_EQ(remaining(makeParser(c.args)), c.entries);
+    }
+}
+
+TEST(CmdLineParserBuild, ListIsTakenUnchanged) {
+    CmdLineParser parser(std::list<std::string>{"--port=6001", "="});
+    EXPECT_EQ(remaining(parser), "--port=6001 = ");
+}
+
+TEST(CmdLineParserParse, NoArguments) {
+    Options o;
+    CmdLineParser parser = makeParser({});
+    EXPECT_TRUE(parser.parse(o.map));
+    EXPECT_FALSE(parser.failed());
+    EXPECT_EQ(remaining(parser), "");
+}
+
+TEST(CmdLineParserParse, ValueForms) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--port", "6001"}, std::vector<std::string>{"--port=6001"},
+          std::vector<std::string>{"-p", "6001"}}) {
+        Options o;
+        CmdLineParser parser = makeParser(args);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(parser.parse(o.map));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(o.port, 6001);
+        EXPECT_EQ(parser.count("port"), 1);
+        EXPECT_FALSE(parser.failed());
+    }
+}
+
+TEST(CmdLineParserParse, Switches) {
+    Options o;
+    CmdLineParser twice = makeParser({"--help", "-h"});
+    EXPECT_TRUE(twice.parse(o.map));
+    EXPECT_TRUE(o.help);
+    EXPECT_EQ(twice.count("help"), 2);
+    EXPECT_EQ(twice.count("port"), 0);
+
+    Options joined;
+    CmdLineParser parser = makeParser({"--help=false"});
+    EXPECT_FALSE(parser.parse(joined.map));
+    EXPECT_TRUE(joined.help);
+    EXPECT_EQ(parser.count("help"), 1);
+    EXPECT_FALSE(parser.failed());
+    EXPECT_EQ(remaining(parser), "false ");
+}
+
+TEST(CmdLineParserParse, MissingAndInvalidValues) {
+    Options o;
+    CmdLineParser last = makeParser({"--port"});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(last.parse(o.map));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "***ERROR*** CmdLineParser. No value for [--port]\n");
+    EXPECT_TRUE(last.failed());
+
+    CmdLineParser last_short = makeParser({"-p"});
+    testing::internal::CaptureStderr();
+    last_short.parse(o.map);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "***ERROR*** CmdLineParser. No value for [--p]\n");
+
+    CmdLineParser bad = makeParser({"--port", "abc"});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(bad.parse(o.map));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "bad lexical cast: source type value could not be interpreted as target  [abc]\n"
+              "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[abc]\n");
+    EXPECT_EQ(o.port, 0);
+    EXPECT_EQ(bad.count("port"), 0);
+    EXPECT_EQ(remaining(bad), "--port abc ");
+    EXPECT_TRUE(bad.failed());
+
+    // The value after a refused one is examined as an argument of its own.
+    CmdLineParser chained = makeParser({"--port", "--port", "7"});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(chained.parse(o.map));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(o.port, 7);
+    EXPECT_EQ(remaining(chained), "--port ");
+}
+
+TEST(CmdLineParserParse, AnyNextArgumentIsTheValue) {
+    Options o;
+    CmdLineParser parser = makeParser({"--host", "--port"});
+    EXPECT_TRUE(parser.parse(o.map));
+    EXPECT_EQ(o.host, "--port");
+}
+
+TEST(CmdLineParserParse, EmptyNameAndPositionals) {
+    Options o;
+    CmdLineParser parser = makeParser({"--", "-", "word"});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(parser.parse(o.map));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "***ERROR*** CmdLineParser. Empty parameter name\n");
+    EXPECT_TRUE(parser.failed());
+    EXPECT_EQ(remaining(parser), "-- - word ");
+
+    CmdLineParser positional = makeParser({"-", "word"});
+    EXPECT_FALSE(positional.parse(o.map));
+    EXPECT_FALSE(positional.failed());
+
+    // "-5" looks like an option with the short name 5.
+    CmdLineParser dash_five = makeParser({"-5"});
+    testing::internal::CaptureStderr();
+    dash_five.parse(o.map);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(dash_five.failed());
+}
+
+TEST(CmdLineParserParse, ConsumesAcrossSeveralMaps) {
+    bool help = false;
+    ParamMap system("System options");
+    system.add()("help", "", BoolSwitch(&help), "");
+    int port = 0;
+    int port_again = 0;
+    ParamMap own("Own options");
+    own.add()("port", "", &port, "");
+    ParamMap late;
+    late.add()("port", "", &port_again, "");
+    ParamMap empty;
+
+    CmdLineParser parser = makeParser({"--port", "6000", "--help", "x", "--unknown"});
+    EXPECT_FALSE(parser.parse(system));
+    EXPECT_TRUE(help);
+    EXPECT_EQ(parser.count("help"), 1);
+    EXPECT_EQ(remaining(parser), "--port 6000 x --unknown ");
+
+    EXPECT_FALSE(parser.parse(own));
+    EXPECT_EQ(port, 6000);
+    EXPECT_FALSE(parser.parse(late));
+    EXPECT_EQ(port_again, 0);
+
+    EXPECT_FALSE(parser.parse(empty));
+    EXPECT_TRUE(parser.failed());
+    EXPECT_EQ(remaining(parser), "x --unknown ");
+    EXPECT_EQ(parser.count("help"), 1);
+    EXPECT_EQ(parser.count("port"), 1);
+}

@@ -1,0 +1,158 @@
+#include "orvik/param/conf_file_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "orvik/param/param_map.h"
+
+using orvik::BoolSwitch;
+using orvik::ConfFileParser;
+using orvik::ParamMap;
+
+namespace {
+
+class ConfFile : public testing::Test {
+  protected:
+    std::string M_path;
+    int port = 0;
+    double ratio = 0.0;
+    bool use_eye = false;
+    bool verbose = false;
+    std::string name = "none";
+    ParamMap map;
+
+    void SetUp() override {
+        M_path = testing::TempDir() + "orvik_conf_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
+        map.add()("port", "p", &port, "")("ratio", "", &ratio, "")("use_eye", "", &use_eye, "")(
+            "verbose", "", BoolSwitch(&verbose), "")("name", "", &name, "");
+    }
+
+    void TearDown() override { std::remove(M_path.c_str()); }
+
+    void write(const std::string& content) {
+        std::ofstream out(M_path.c_str(), std::ios::binary);
+        out << content;
+    }
+
+    // Parses the file with the agents' delimiters; gives what went to standard error.
+    std::string parse(const std::string& delimiters = ":=", const std::string& group = "",
+                      bool expect = true) {
+        ConfFileParser parser(M_path, delimiters, group);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parser.parse(map), expect);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+}  // namespace
+
+TEST_F(ConfFile, MissingFile) {
+    int before = port;
+    EXPECT_EQ(parse(":=", "", false),
+              "***ERROR*** ConfFileParser. Failed to open config file [" + M_path + "]\n");
+    EXPECT_EQ(port, before);
+}
+
+TEST_F(ConfFile, EachDelimiterGivesTheSameValue) {
+    for (const std::string line : {"port : 6001", "port=6001", "port 6001", "port:6001",
+                                   "  \tport\t6001", "port 6001 extra", "port 6001\r"}) {
+        SCOPED_TRACE(line);
+        port = 0;
+        write(line + "\n");
+        EXPECT_EQ(parse(), "");
+        EXPECT_EQ(port, 6001);
+    }
+}
+
+TEST_F(ConfFile, OnlyTheFirstDelimiterIsReplaced) {
+    write("port := 6001\n");
+    EXPECT_EQ(parse(),
+              "bad lexical cast: source type value could not be interpreted as target  [=]\n"
+              "***ERROR*** ConfFileParser. Parse error at line 1 name=[port] value=[=]\n");
+    EXPECT_EQ(port, 0);
+
+    write("name=a=b\n");
+    EXPECT_EQ(parse(), "");
+    EXPECT_EQ(name, "a=b");
+}
+
+TEST_F(ConfFile, CommentsAreSkippedButCounted) {
+    write(
+        "# port 1\n"
+        "  ; port 2\n"
+        "\t// port 3\n"
+        "\n"
+        "port oops\n"
+        "ratio 0.5 # a comment sign later has no meaning\n"
+        "   \t  \n");
+    EXPECT_EQ(parse(),
+              "bad lexical cast: source type value could not be interpreted as target  [oops]\n"
+              "***ERROR*** ConfFileParser. Parse error at line 5 name=[port] value=[oops]\n");
+    EXPECT_EQ(port, 0);
+    EXPECT_DOUBLE_EQ(ratio, 0.5);
+}
+
+TEST_F(ConfFile, UnknownNamesAndShortNamesAreSilent) {
+    write("unknown 5\np 7\n");
+    EXPECT_EQ(parse(), "");
+    EXPECT_EQ(port, 0);
+}
+
+TEST_F(ConfFile, SwitchAndBoolNamedAlone) {
+    write("verbose\nuse_eye\n");
+    const std::string err = parse();
+    EXPECT_TRUE(verbose);
+    EXPECT_FALSE(use_eye);
+    // The bool option's own refusal of the empty text is silent.
+    EXPECT_EQ(err, "***ERROR*** ConfFileParser. Parse error at line 2 name=[use_eye] value=[]\n");
+}
+
+TEST_F(ConfFile, ValuesKeepFirstWordAndQuotes) {
+    write("name \"two words\"\n");
+    EXPECT_EQ(parse(), "");
+    EXPECT_EQ(name, "\"two");
+}
+
+TEST_F(ConfFile, LaterLineWinsAndLastLineNeedsNoLineEnd) {
+    write("port 1\r\nport 2\r\nratio 1e-3");
+    EXPECT_EQ(parse(), "");
+    EXPECT_EQ(port, 2);
+    EXPECT_DOUBLE_EQ(ratio, 0.001);
+}
+
+TEST_F(ConfFile, EarlierValuesStayWhenALaterLineFails) {
+    write("port 5\nratio x\n");
+    parse();
+    EXPECT_EQ(port, 5);
+    EXPECT_DOUBLE_EQ(ratio, 0.0);
+}
+
+TEST_F(ConfFile, GroupPrefix) {
+    write(
+        "server :: port 6001\n"
+        "other::port 1\n"
+        "port 2\n"
+        "server::ratio=0.25\n");
+    EXPECT_EQ(parse(":=", "server"), "");
+    EXPECT_EQ(port, 6001);
+    EXPECT_DOUBLE_EQ(ratio, 0.25);
+
+    const std::string long_group(300, 'g');
+    write(long_group + " :: port 9\n");
+    EXPECT_EQ(parse(":=", long_group), "");
+    EXPECT_EQ(port, 6001);
+}
+
+TEST_F(ConfFile, ReadErrorBeforeTheEnd) {
+    // A directory opens but cannot be read.
+    const std::string dir = testing::TempDir();
+    ConfFileParser parser(dir, ":=", "");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(parser.parse(map));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "***ERROR*** ConfFileParser. Parser did not reach the end of file. [" + dir + "]\n");
+}
