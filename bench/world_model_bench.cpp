@@ -1,0 +1,180 @@
+// One captured 22-player full-field view: the sensor's parse, then parse and merge into the
+// world model with the type analyzer, against the floor of reading the view's numbers with
+// strtod. Also counts heap allocations per step, which must be zero once the model is warm.
+#include <benchmark/benchmark.h>
+
+#include <boost/shared_ptr.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/coach/global_world_model.h"
+#include "orvik/common/audio_memory.h"
+#include "orvik/game_mode.h"
+
+namespace {
+
+unsigned long g_allocations = 0;
+
+}  // namespace
+
+// The counting operator new pairs with free(); GCC cannot see that they match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The longest 22-player view of the captured match (it carries kick flags).
+const std::string& view() {
+    static const std::string text = [] {
+        std::ifstream in(std::string(ORVIK_FIXTURES_DIR) +
+                         "/protocol-13/see_global_22_players.txt");
+        std::string line;
+        std::string longest;
+        while (std::getline(in, line)) {
+            if (line.size() > longest.size()) longest = line;
+        }
+        if (longest.empty()) {
+            std::cerr << "world_model_bench: no view fixture found" << std::endl;
+        }
+        return longest;
+    }();
+    return text;
+}
+
+// Every number of the view read with strtod, the least any parser of it has to do.
+void BM_StrtodFloor(benchmark::State& state) {
+    const char* const text = view().c_str();
+    int count = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        count = 0;
+        const char* p = text;
+        while (*p != '\0') {
+            const char c = *p;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+                char* end = nullptr;
+                sum += std::strtod(p, &end);
+                ++count;
+                p = end > p ? end : p + 1;
+            } else {
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["numbers"] = count;
+}
+
+void BM_SensorParse(benchmark::State& state) {
+    const char* const text = view().c_str();
+    orvik::GlobalVisualSensor sensor;
+    sensor.parse(text, 13.0, orvik::GameTime(0, 0));
+    const unsigned long before = g_allocations;
+    for (auto _ : state) {
+        sensor.parse(text, 13.0, orvik::GameTime(1, 0));
+        benchmark::DoNotOptimize(sensor.players().data());
+    }
+    if (sensor.players().size() != 22) state.SkipWithError("the view did not give 22 players");
+    state.counters["allocs_per_view"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+
+// Parse, then merge into the world model, which runs the analyzer on every step (play-on,
+// consecutive cycles).
+void BM_ParseAndMerge(benchmark::State& state) {
+    const char* const text = view().c_str();
+    orvik::GlobalVisualSensor sensor;
+    orvik::GlobalWorldModel wm;
+    wm.init(orvik::LEFT);
+    wm.setAudioMemory(boost::shared_ptr<orvik::AudioMemory>(new orvik::AudioMemory));
+    orvik::GameMode mode;
+    mode.update("play_on", orvik::GameTime(0, 0));
+    wm.updatePlayMode(mode, orvik::GameTime(0, 0));
+    long cycle = 0;
+    for (int i = 0; i < 3; ++i, ++cycle) {  // warm up: players kept, analyzer in its mode
+        sensor.parse(text, 13.0, orvik::GameTime(cycle, 0));
+        wm.updateAfterSeeGlobal(sensor, orvik::GameTime(cycle, 0));
+    }
+    const unsigned long before = g_allocations;
+    for (auto _ : state) {
+        const orvik::GameTime now(cycle++, 0);
+        sensor.parse(text, 13.0, now);
+        wm.updateAfterSeeGlobal(sensor, now);
+        benchmark::DoNotOptimize(&wm.players());
+    }
+    if (wm.players().size() != 22) state.SkipWithError("the model did not keep 22 players");
+    state.counters["allocs_per_view"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_StrtodFloor);
+BENCHMARK(BM_SensorParse);
+BENCHMARK(BM_ParseAndMerge);
+
+// Prints, after the table, each time and how many times the strtod floor it took.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+                auto it = run.counters.find("allocs_per_view");
+                if (it != run.counters.end()) allocs_[run.benchmark_name()] = it->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        double floor_time = 0.0;
+        for (const auto& t : times_) {
+            if (t.first == "BM_StrtodFloor") floor_time = t.second;
+        }
+        if (floor_time <= 0.0) return;
+        std::printf("view of %zu bytes; time per view and relative to the strtod floor:\n",
+                    view().size());
+        for (const auto& t : times_) {
+            std::printf("  %-18s %10.0f ns %8.2f x floor", t.first.c_str(), t.second,
+                        t.second / floor_time);
+            auto it = allocs_.find(t.first);
+            if (it != allocs_.end()) std::printf("   %.2f allocations per view", it->second);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    std::vector<std::pair<std::string, double>> times_;
+    std::map<std::string, double> allocs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

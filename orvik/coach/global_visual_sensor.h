@@ -1,0 +1,44 @@
+#ifndef ORVIK_COACH_GLOBAL_VISUAL_SENSOR_H
+#define ORVIK_COACH_GLOBAL_VISUAL_SENSOR_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orvik/coach/global_object.h"
+#include "orvik/game_time.h"
+
+namespace orvik {
+
+//! The parsed content of one full-field view ("(see_global " or an "(ok look " reply).
+class GlobalVisualSensor {
+  private:
+    GameTime M_time;  //!< the time given to the last parse
+    std::string M_team_name_left;
+    std::string M_team_name_right;
+    GlobalBallObject M_ball;
+    std::vector<GlobalPlayerObject> M_players;  //!< in message order
+
+  public:
+    GlobalVisualSensor();
+
+    //! Reads one view (NUL-terminated). Malformed text writes one error line to standard error
+    //! and keeps what was read before the fault. The time inside the message is not read.
+    void parse(const char* msg, const double& version, const GameTime& current);
+
+    const GameTime& time() const { return M_time; }
+    const std::string& teamNameLeft() const { return M_team_name_left; }
+    const std::string& teamNameRight() const { return M_team_name_right; }
+    const GlobalBallObject& ball() const { return M_ball; }
+    const std::vector<GlobalPlayerObject>& players() const { return M_players; }
+
+    std::ostream& print(std::ostream& os) const;
+
+  private:
+    void parseV7(const char* msg);
+    void parseV6(const char* msg);
+};
+
+}  // namespace orvik
+
+#endif

@@ -1,0 +1,363 @@
+#include "orvik/coach/global_visual_sensor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvik/coach/global_world_model.h"
+#include "orvik/game_mode.h"
+#include "support/fixtures.h"
+
+using orvik::GameTime;
+using orvik::GlobalPlayerObject;
+using orvik::GlobalVisualSensor;
+
+namespace {
+
+const char* const HEAD = "(see_global 7 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 1 2 0.5 -0.5)";
+
+std::string view(const std::string& players) { return std::string(HEAD) + players + ")"; }
+
+// Parses and returns what went to standard error.
+std::string parseCapture(GlobalVisualSensor& sensor, const std::string& msg, double version = 13.0,
+                         const GameTime& t = GameTime(7, 0)) {
+    testing::internal::CaptureStderr();
+    sensor.parse(msg.c_str(), version, t);
+    return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+TEST(GlobalVisualSensorTest, CapturedViewsParseAsSent) {
+    const std::vector<std::string> lines =
+        orvik_test::readFixtureLines("protocol-13/see_global_22_players.txt");
+    ASSERT_FALSE(lines.empty());
+    GlobalVisualSensor sensor;
+    for (const std::string& line : lines) {
+        EXPECT_EQ("", parseCapture(sensor, line, 13.0, GameTime(22, 0))) << line;
+        ASSERT_EQ(22u, sensor.players().size());
+        for (std::size_t i = 0; i < 22; ++i) {
+            const GlobalPlayerObject& p = sensor.players()[i];
+            EXPECT_EQ(i < 11 ? orvik::LEFT : orvik::RIGHT, p.side());
+            EXPECT_EQ(static_cast<int>(i % 11) + 1, p.unum());
+            EXPECT_EQ(i % 11 == 0, p.goalie());
+            EXPECT_EQ(i % 11 == 0 ? 0 : -1, p.type());
+            EXPECT_TRUE(p.pos().valid());
+        }
+    }
+    EXPECT_EQ("Orcas", sensor.teamNameLeft());
+    EXPECT_EQ("Herons", sensor.teamNameRight());
+    EXPECT_EQ(GameTime(22, 0), sensor.time());
+
+    // line 4: cycle 22, ball and players as sent, Orcas 9 kicked
+    parseCapture(sensor, lines[3]);
+    EXPECT_DOUBLE_EQ(0.554004, sensor.ball().pos().x);
+    EXPECT_DOUBLE_EQ(-1.18351, sensor.ball().pos().y);
+    EXPECT_DOUBLE_EQ(0.520764, sensor.ball().vel().x);
+    EXPECT_DOUBLE_EQ(-1.1125, sensor.ball().vel().y);
+    const GlobalPlayerObject& o9 = sensor.players()[8];
+    EXPECT_DOUBLE_EQ(0.0427896, o9.pos().x);
+    EXPECT_DOUBLE_EQ(-0.669419, o9.pos().y);
+    EXPECT_DOUBLE_EQ(0.0571946, o9.vel().x);
+    EXPECT_DOUBLE_EQ(-0.115231, o9.vel().y);
+    EXPECT_DOUBLE_EQ(-63.0, o9.body().degree());
+    EXPECT_TRUE(o9.kicked());
+    EXPECT_FALSE(o9.isPointing());
+    EXPECT_FALSE(o9.isTackling());
+    EXPECT_FALSE(sensor.players()[7].kicked());
+    EXPECT_DOUBLE_EQ(178.0, sensor.players()[11].body().degree());
+}
+
+TEST(GlobalVisualSensorTest, CapturedViewWithoutPlayers) {
+    GlobalVisualSensor sensor;
+    const std::string msg = orvik_test::readFixture("protocol-13/see_global_no_players.txt");
+    EXPECT_EQ("", parseCapture(sensor, msg));
+    EXPECT_TRUE(sensor.players().empty());
+    EXPECT_TRUE(sensor.teamNameLeft().empty());
+    EXPECT_TRUE(sensor.teamNameRight().empty());
+}
+
+TEST(GlobalVisualSensorTest, ViewsInTheSessionLogsParse) {
+    for (const char* file :
+         {"protocol-13/trainer_received.txt", "protocol-13/coach_received.txt"}) {
+        int views = 0;
+        for (const std::string& line : orvik_test::readFixtureLines(file)) {
+            if (line.compare(0, 12, "(see_global ") != 0) {
+                continue;
+            }
+            ++views;
+            GlobalVisualSensor sensor;
+            EXPECT_EQ("", parseCapture(sensor, line)) << line;
+            EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), '"') / 2),
+                      sensor.players().size());
+        }
+        EXPECT_GT(views, 0) << file;
+    }
+}
+
+TEST(GlobalVisualSensorTest, SidesByFirstAppearance) {
+    GlobalVisualSensor sensor;
+    // only the right-hand team is on the field: it becomes the left side for good
+    parseCapture(sensor, view(" ((p \"B\" 3) 10 0 0 0 0 0)"));
+    ASSERT_EQ(1u, sensor.players().size());
+    EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
+    EXPECT_EQ("B", sensor.teamNameLeft());
+
+    parseCapture(sensor, view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0)"));
+    ASSERT_EQ(2u, sensor.players().size());
+    EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[1].side());
+    EXPECT_EQ("B", sensor.teamNameLeft());
+    EXPECT_EQ("B", sensor.teamNameRight());
+}
+
+TEST(GlobalVisualSensorTest, ThirdTeamStopsTheParse) {
+    GlobalVisualSensor sensor;
+    const std::string err = parseCapture(
+        sensor,
+        view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0) ((p \"C\" 3) 0 0 0 0 0 0) "
+             "((p \"A\" 4) 0 0 0 0 0 0)"));
+    EXPECT_NE(std::string::npos, err.find("***ERROR*** invalide message(4) [((p \"C\" 3)"));
+    EXPECT_EQ(0u, err.find("global_visual_sensor "));
+    EXPECT_EQ(2u, sensor.players().size());
+    EXPECT_EQ("A", sensor.teamNameLeft());
+    EXPECT_EQ("B", sensor.teamNameRight());
+}
+
+TEST(GlobalVisualSensorTest, EmptyQuotedNameIsNeverStored) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(" ((p \"\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0)"));
+    ASSERT_EQ(2u, sensor.players().size());
+    EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[1].side());
+    EXPECT_EQ("", sensor.teamNameLeft());
+    EXPECT_EQ("B", sensor.teamNameRight());
+}
+
+TEST(GlobalVisualSensorTest, OptionalTokens) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(" ((p \"A\" 5) 1 2 0.1 0.2 90 -30 45 t) ((p \"A\" 1 goalie) 0 0 0 0 "
+                              "170 30 k) ((p \"A\" 6) 0 0 0 0 0 0 x)"));
+    ASSERT_EQ(3u, sensor.players().size());
+    const GlobalPlayerObject& p = sensor.players()[0];
+    EXPECT_DOUBLE_EQ(90.0, p.body().degree());
+    EXPECT_DOUBLE_EQ(60.0, p.face().degree());
+    EXPECT_EQ(1, p.pointtoCycle());
+    EXPECT_DOUBLE_EQ(45.0, p.pointtoAngle().degree());
+    EXPECT_EQ(1, p.tackleCycle());
+    EXPECT_FALSE(p.kicked());
+    EXPECT_EQ(-1, p.type());
+
+    const GlobalPlayerObject& g = sensor.players()[1];
+    EXPECT_TRUE(g.goalie());
+    EXPECT_EQ(0, g.type());
+    EXPECT_TRUE(g.kicked());
+    EXPECT_DOUBLE_EQ(-160.0, g.face().degree());
+    EXPECT_FALSE(g.isPointing());
+
+    // a token that is no number points at 0
+    EXPECT_TRUE(sensor.players()[2].isPointing());
+    EXPECT_DOUBLE_EQ(0.0, sensor.players()[2].pointtoAngle().degree());
+}
+
+TEST(GlobalVisualSensorTest, ViewWithoutBallKeepsThePreviousBall) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(" ((p \"A\" 1) 0 0 0 0 0 0)"));
+    ASSERT_EQ(1u, sensor.players().size());
+    const std::string err = parseCapture(
+        sensor, "(see_global 8 ((g r) 52.5 0) ((g l) -52.5 0) ((p \"A\" 1) 0 0 0 0 0 0))", 13.0,
+        GameTime(8, 0));
+    EXPECT_NE(std::string::npos, err.find("***ERROR*** invalide message(2)  ((p \"A\" 1)"));
+    EXPECT_DOUBLE_EQ(1.0, sensor.ball().pos().x);
+    EXPECT_DOUBLE_EQ(-0.5, sensor.ball().vel().y);
+    EXPECT_TRUE(sensor.players().empty());
+    EXPECT_EQ(GameTime(8, 0), sensor.time());
+}
+
+TEST(GlobalVisualSensorTest, OldGrammarStoresBareNamesEveryTime) {
+    GlobalVisualSensor sensor;
+    const char* msg =
+        "(see 3 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 1 2 3 4) ((player Ab 1 goalie) 1 1 0 "
+        "0 10 0) ((player Cd 2) 2 2 0 0 20 5))";
+    EXPECT_EQ("", parseCapture(sensor, msg, 6.0));
+    ASSERT_EQ(2u, sensor.players().size());
+    EXPECT_TRUE(sensor.players()[0].goalie());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[1].side());
+    EXPECT_DOUBLE_EQ(25.0, sensor.players()[1].face().degree());
+    EXPECT_EQ("Ab", sensor.teamNameLeft());
+    EXPECT_EQ("Cd", sensor.teamNameRight());
+    EXPECT_DOUBLE_EQ(4.0, sensor.ball().vel().y);
+
+    parseCapture(sensor,
+                 "(see 4 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) ((player X 1) "
+                 "0 0 0 0 0 0))",
+                 6.0);
+    EXPECT_EQ("X", sensor.teamNameLeft());
+    EXPECT_EQ("Cd", sensor.teamNameRight());
+
+    // the version-7 prefix is not the old one
+    const std::string err = parseCapture(sensor, view(""), 6.0);
+    EXPECT_NE(std::string::npos, err.find("***ERROR*** invalide message(1) " + view("") + "]"));
+}
+
+TEST(GlobalVisualSensorTest, MalformedViews) {
+    struct Case {
+        const char* name;
+        std::string msg;
+        const char* error;  // expected error text, null for none
+        std::size_t players;
+    };
+    const std::string p1 = " ((p \"A\" 1) 0 0 0 0 0 0)";
+    const std::string long_team(40, 'x');
+    const std::vector<Case> cases = {
+        {"bad prefix", "(see 1 ((g r) 0 0))", "invalide message(1) (see 1", 0},
+        {"empty", "", "invalide message(1) ", 0},
+        {"cut in time", "(see_global 1", "invalide message(2) ]", 0},
+        {"cut in goals", "(see_global 1 ((g r) 52.5 0) ((g l", "invalide message(2) ]", 0},
+        {"cut in ball", std::string(HEAD).substr(0, 60), "invalide message(2) ", 0},
+        {"ball without parenthesis",
+         "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 1 2 3 4 ((p \"A\" 1) 0 0 0 0 0 0))",
+         "invalide message(2) ", 0},
+        {"ball not numbers", "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 1 x 3 4))",
+         "invalide message(2) ", 0},
+        {"cut in player head", std::string(HEAD) + p1 + " ((p \"B", "invalide message(3) [", 1},
+        {"cut after unum", std::string(HEAD) + p1 + " ((p \"B\" 2", "invalide message(5) [", 1},
+        {"cut in numbers", std::string(HEAD) + p1 + " ((p \"B\" 2) 1 2 3", "invalide message(5) [",
+         1},
+        {"cut in tokens", std::string(HEAD) + p1 + " ((p \"B\" 2) 1 2 3 4 5 6 4", nullptr, 2},
+        {"missing head parenthesis", std::string(HEAD) + p1 + " (p \"B\" 2) 1 2 3 4 5 6)",
+         "invalide message(3) [", 1},
+        {"missing closing parenthesis", std::string(HEAD) + p1 + " ((p \"B\" 2 1 2 3 4 5 6)",
+         "invalide message(5) [", 1},
+        {"unum not a number", view(p1 + " ((p \"B\" two) 1 2 3 4 5 6)"), "invalide message(3) [",
+         1},
+        {"numbers not numbers", view(p1 + " ((p \"B\" 2) 1 2 a b 5 6)"), "invalide message(5) [",
+         1},
+        {"over-long team", view(p1 + " ((p \"" + long_team + "\" 2) 1 2 3 4 5 6)"),
+         "invalide message(3) [", 1},
+        {"unum 0 and 99", view(" ((p \"A\" 0) 0 0 0 0 0 0) ((p \"A\" 99) 0 0 0 0 0 0)"), nullptr,
+         2},
+        {"huge unum", view(" ((p \"A\" 99999999999999999999) 0 0 0 0 0 0)"), nullptr, 1},
+        {"stray text after players", view(p1) + " garbage (", "invalide message(3) [(]", 1},
+    };
+    for (const Case& c : cases) {
+        GlobalVisualSensor sensor;
+        const std::string err = parseCapture(sensor, c.msg);
+        if (c.error) {
+            EXPECT_NE(std::string::npos, err.find(std::string("***ERROR*** ") + c.error))
+                << c.name << ": " << err;
+            EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << c.name;
+        } else {
+            EXPECT_EQ("", err) << c.name;
+        }
+        EXPECT_EQ(c.players, sensor.players().size()) << c.name;
+    }
+}
+
+TEST(GlobalVisualSensorTest, OutOfRangeUnumIsKeptAsRead) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(" ((p \"A\" 0) 0 0 0 0 0 0) ((p \"A\" 99) 0 0 0 0 0 0)"));
+    ASSERT_EQ(2u, sensor.players().size());
+    EXPECT_EQ(0, sensor.players()[0].unum());
+    EXPECT_EQ(99, sensor.players()[1].unum());
+}
+
+TEST(GlobalVisualSensorTest, Print) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(" ((p \"A\" 1 goalie) 1 2 0 0 10 5 30 k t)"));
+    std::ostringstream os;
+    sensor.print(os);
+    EXPECT_EQ(
+        "Coach Visual [7, 0] ball: (1, 2)(0.5, -0.5)\n"
+        "Player (l 1 g) (1, 2) (0, 0) 10 15 arm:cycle=1dir=30 kicked tackle=1\n",
+        os.str());
+}
+
+TEST(GlobalPlayerObjectTest, UpdateCountsAndKeepsType) {
+    GlobalPlayerObject kept;
+    kept.setTeam(orvik::RIGHT, 4, false);
+    GlobalPlayerObject seen;
+    seen.setTeam(orvik::RIGHT, 4, true);  // a goalie flag gives type 0 to the seen object only
+    seen.setPos(3, 4);
+    seen.setArm(45);
+    seen.setTackle();
+    seen.setKick(true);
+
+    kept.update(seen);
+    kept.update(seen);
+    EXPECT_EQ(2, kept.pointtoCycle());
+    EXPECT_EQ(2, kept.tackleCycle());
+    EXPECT_TRUE(kept.kicked());
+    EXPECT_TRUE(kept.goalie());
+    EXPECT_EQ(-1, kept.type());
+    EXPECT_DOUBLE_EQ(4.0, kept.pos().y);
+
+    GlobalPlayerObject still;
+    still.setTeam(orvik::RIGHT, 4, false);
+    kept.update(still);
+    EXPECT_EQ(0, kept.pointtoCycle());
+    EXPECT_EQ(0, kept.tackleCycle());
+    EXPECT_FALSE(kept.kicked());
+    EXPECT_FALSE(kept.isPointing());
+    EXPECT_DOUBLE_EQ(45.0, kept.pointtoAngle().degree());
+}
+
+TEST(GlobalPlayerObjectTest, Defaults) {
+    GlobalPlayerObject p;
+    EXPECT_EQ(orvik::NEUTRAL, p.side());
+    EXPECT_EQ(-1, p.unum());
+    EXPECT_EQ(-1, p.type());
+    EXPECT_FALSE(p.pos().valid());
+    std::ostringstream os;
+    p.setTeam(orvik::RIGHT, 2, false);
+    p.setPos(1, 1);
+    p.print(os);
+    EXPECT_EQ("Player (r 2) (1, 1) (0, 0) 0 0", os.str());
+}
+
+// Every cut of a captured view, and views with bytes overwritten, parse and merge (with the
+// type analyzer running in play-on) without reading past the text.
+TEST(GlobalVisualSensorTest, CutAndDamagedViewsAreSafe) {
+    const std::vector<std::string> lines =
+        orvik_test::readFixtureLines("protocol-13/see_global_22_players.txt");
+    ASSERT_GE(lines.size(), 4u);
+    const std::string& full = lines[3];
+
+    GlobalVisualSensor sensor;
+    orvik::GlobalWorldModel wm;
+    wm.init(orvik::LEFT);
+    orvik::GameMode mode;
+    mode.update("play_on", GameTime(0, 0));
+    wm.updatePlayMode(mode, GameTime(0, 0));
+    long cycle = 0;
+    auto feed = [&](const std::string& text) {
+        std::vector<char> exact(text.begin(), text.end());
+        exact.push_back('\0');
+        const GameTime t(++cycle, 0);
+        sensor.parse(exact.data(), 13.0, t);
+        wm.updateAfterSeeGlobal(sensor, t);
+        wm.existKickablePlayer();
+    };
+
+    testing::internal::CaptureStderr();
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        feed(full.substr(0, n));
+    }
+    unsigned seed = 12345;
+    const char bytes[] = "()\" -.0123456789gkt\tx";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = lines[round % lines.size()];
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const std::size_t at = (seed >> 8) % text.size();
+            seed = seed * 1103515245u + 12345u;
+            text[at] = bytes[(seed >> 8) % (sizeof(bytes) - 1)];
+        }
+        feed(text);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(sensor.players().size(), 22u);
+}

@@ -1,0 +1,345 @@
+#include "orvik/coach/player_type_analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/coach/global_world_model.h"
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/player_param.h"
+#include "orvik/common/player_type.h"
+#include "orvik/common/server_param.h"
+
+using orvik::GameMode;
+using orvik::GameTime;
+using orvik::LEFT;
+using orvik::RIGHT;
+
+namespace {
+
+// Four types: 0 (decay 0.4, kickable area 1.085), 1 (0.5, 1.085), 2 (0.5, 1.285), 3 (0.6, 1.085).
+void setUpTypes() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    orvik::PlayerParam::instance().parse("(player_param (player_types 4))", 13.0);
+    const orvik::ServerParam& sp = orvik::ServerParam::i();
+    const double decay[] = {0.4, 0.5, 0.5, 0.6};
+    const double margin[] = {0.7, 0.7, 0.9, 0.7};
+    for (int id = 1; id < 4; ++id) {
+        orvik::PlayerTypeSet::instance().insert(orvik::PlayerType(
+            sp, id, 1.2, 45.0, decay[id], 5.0, 0.006, 0.3, margin[id], 0.0, 0.0, 1.0, 0.6));
+    }
+    ASSERT_EQ(4u, orvik::PlayerTypeSet::i().playerTypeMap().size());
+}
+
+struct P {
+    const char* team;
+    int unum;
+    double x;
+    double y;
+    double vx;
+    double vy;
+    double body;
+    bool goalie;
+};
+
+struct Ball {
+    double x;
+    double y;
+    double vx;
+    double vy;
+};
+
+std::string viewText(long cycle, const Ball& b, const std::vector<P>& players) {
+    std::ostringstream os;
+    os.precision(17);
+    os << "(see_global " << cycle << " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " << b.x << ' ' << b.y
+       << ' ' << b.vx << ' ' << b.vy << ')';
+    for (const P& p : players) {
+        os << " ((p \"" << p.team << "\" " << p.unum << (p.goalie ? " goalie" : "") << ") " << p.x
+           << ' ' << p.y << ' ' << p.vx << ' ' << p.vy << ' ' << p.body << " 0)";
+    }
+    os << ')';
+    return os.str();
+}
+
+class PlayerTypeAnalyzerTest : public testing::Test {
+  protected:
+    std::unique_ptr<orvik::GlobalWorldModel> wm;
+    orvik::GlobalVisualSensor sensor;
+    std::string err;  // what the steps wrote to standard error
+
+    void SetUp() override {
+        setUpTypes();
+        freshModel();
+    }
+
+    void freshModel() {
+        wm.reset(new orvik::GlobalWorldModel);
+        wm->init(LEFT);
+        wm->setAudioMemory(boost::shared_ptr<orvik::AudioMemory>(new orvik::AudioMemory));
+    }
+
+    void referee(const char* word, long cycle) {
+        GameMode m = wm->gameMode();
+        m.update(word, GameTime(cycle, 0));
+        wm->updatePlayMode(m, GameTime(cycle, 0));
+    }
+
+    // A view always shows team A first, so that team B is the right (analysed) side.
+    void see(long cycle, const Ball& b, std::vector<P> players, long stopped = 0) {
+        if (players.empty() || std::string(players[0].team) != "A") {
+            players.insert(players.begin(), P{"A", 11, -40, 30, 0, 0, 0, false});
+        }
+        testing::internal::CaptureStderr();
+        sensor.parse(viewText(cycle, b, players).c_str(), 13.0, GameTime(cycle, stopped));
+        wm->updateAfterSeeGlobal(sensor, GameTime(cycle, stopped));
+        err += testing::internal::GetCapturedStderr();
+    }
+
+    void unknownType(int unum) { wm->setPlayerType(RIGHT, unum, -1); }
+
+    int type(int unum) { return wm->heteroID(RIGHT, unum); }
+
+    // Play-on from cycle 1 with a first analysable view at cycle 3 (views 1 and 2 only
+    // record: the first is no single step, the second the first of a new mode).
+    void startPlayOn(const Ball& b, const std::vector<P>& players) {
+        referee("play_on", 1);
+        see(1, b, players);
+        see(2, b, players);
+    }
+
+    // Opponent 5 moved at speed 1 along x, then turns by `turn` degrees while its speed
+    // decays by `decay`; analysed at cycle 4.
+    void turnAndDecay(double turn, double decay, double start_body = 0.0) {
+        const Ball far{-30, -30, 0, 0};
+        startPlayOn(far, {{"B", 5, 10, 10, 1, 0, start_body, false}});
+        see(3, far, {{"B", 5, 11, 10, 1, 0, start_body, false}});
+        see(4, far, {{"B", 5, 11 + decay, 10, decay, 0, start_body + turn, false}});
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerTypeAnalyzerTest, DefaultAssumedUntilAChangeNotice) {
+    const Ball far{-30, -30, 0, 0};
+    startPlayOn(far, {{"B", 5, 10, 10, 1, 0, 0, false}});
+    EXPECT_EQ(0, type(5));
+    unknownType(5);
+    EXPECT_EQ(-1, type(5));
+    EXPECT_EQ(1, wm->playerTypeChangeCount(RIGHT));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, NarrowsScriptedMotionDownToOneType) {
+    unknownType(5);
+    const Ball ball{12.7, 10, 0, 0};
+    const std::vector<P> start = {{"A", 9, -20, 0, 0, 0, 0, false},
+                                  {"B", 5, 10, 10, 1, 0, 0, false}};
+    startPlayOn(ball, start);
+    see(3, ball, {{"A", 9, -20, 0, 0, 0, 0, false}, {"B", 5, 11, 10, 1, 0, 0, false}});
+    EXPECT_EQ(-1, type(5));
+
+    // turned, speed decays by 0.5: types 0 and 3 are ruled out, 1 and 2 remain
+    see(4, ball, {{"A", 9, -20, 0, 0, 0, 0, false}, {"B", 5, 11.5, 10, 0.5, 0, 10, false}});
+    EXPECT_EQ(-1, type(5));
+
+    // the ball is kicked from 1.2 away by the only candidate: type 1 (1.085) could not
+    see(5, Ball{14.7, 10, 1.8, 0},
+        {{"A", 9, -20, 0, 0, 0, 0, false}, {"B", 5, 11.75, 10, 0.25, 0, 10, false}});
+    EXPECT_EQ(2, type(5));
+    EXPECT_EQ(1, wm->playerTypeUsedCount(RIGHT)[2]);
+    EXPECT_EQ(std::string::npos, err.find("ERROR"));
+
+    // a decided type stays until the next change notice
+    see(6, Ball{16.4, 10, 1.7, 0},
+        {{"A", 9, -20, 0, 0, 0, 0, false}, {"B", 5, 11.9, 10, 0.1, 0, 50, false}});
+    EXPECT_EQ(2, type(5));
+    unknownType(5);
+    EXPECT_EQ(-1, type(5));
+    see(7, Ball{18.0, 10, 1.6, 0},
+        {{"A", 9, -20, 0, 0, 0, 0, false}, {"B", 5, 12.0, 10, 0.1, 0, 50, false}});
+    EXPECT_EQ(-1, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, KickByATeammateRulesNothingOut) {
+    unknownType(5);
+    const Ball ball{12.7, 10, 0, 0};
+    startPlayOn(ball, {{"A", 9, 12.7, 11.2, 0, 0, 0, false}, {"B", 5, 10, 10, 1, 0, 0, false}});
+    see(3, ball, {{"A", 9, 12.7, 11.2, 0, 0, 0, false}, {"B", 5, 11, 10, 1, 0, 0, false}});
+    see(4, ball, {{"A", 9, 12.7, 11.2, 0, 0, 0, false}, {"B", 5, 11.5, 10, 0.5, 0, 10, false}});
+    // two candidates (A 9 and B 5): nobody is blamed
+    see(5, Ball{14.7, 10, 1.8, 0},
+        {{"A", 9, 12.7, 11.2, 0, 0, 0, false}, {"B", 5, 11.75, 10, 0.25, 0, 10, false}});
+    EXPECT_EQ(-1, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, SingleTeammateCandidate) {
+    unknownType(5);
+    const Ball ball{0, 0, 0, 0};
+    // the opponent turned this step, so only the teammate is a candidate
+    startPlayOn(ball, {{"A", 9, 1.2, 0, 0, 0, 0, false}, {"B", 5, -1.0, 0.5, 0, 0, 0, false}});
+    see(3, ball, {{"A", 9, 1.2, 0, 0, 0, 0, false}, {"B", 5, -1.0, 0.5, 0, 0, 0, false}});
+    see(4, Ball{2, 0, 1.8, 0},
+        {{"A", 9, 1.2, 0, 0, 0, 0, false}, {"B", 5, -1.0, 0.5, 0, 0, 90, false}});
+    EXPECT_EQ(-1, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, TurnThreshold) {
+    struct Case {
+        double turn;
+        double start;
+        int expected;
+    };
+    for (const Case& c : {Case{0.4, 0.0, -1}, Case{0.6, 0.0, 3}, Case{-358.0, 179.0, 3}}) {
+        SCOPED_TRACE(c.turn);
+        freshModel();
+        unknownType(5);
+        turnAndDecay(c.turn, 0.6, c.start);
+        EXPECT_EQ(c.expected, type(5));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AllRuledOutStartsAfresh) {
+    unknownType(5);
+    turnAndDecay(10, 0.9);  // no type decays this slowly
+    EXPECT_EQ(-1, type(5));
+    const Ball far{-30, -30, 0, 0};
+    // the flags were cleared: a decay of 0.6 now decides type 3
+    see(5, far, {{"B", 5, 11.9 + 0.54, 10, 0.54, 0, 20, false}});
+    EXPECT_EQ(3, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, OnlyConsecutiveStepsAreAnalysed) {
+    const Ball far{-30, -30, 0, 0};
+    const std::vector<P> goalie = {{"B", 1, 50, 0, 0, 0, 0, true}};
+    referee("play_on", 8);
+    see(8, far, goalie);
+    see(9, far, goalie);  // the first step in play-on
+    unknownType(1);
+    see(10, far, goalie);
+    EXPECT_EQ(0, type(1));  // analysed: a goalie is type 0
+    unknownType(1);
+    see(12, far, goalie);
+    EXPECT_EQ(-1, type(1));
+    see(13, far, goalie);
+    EXPECT_EQ(0, type(1));
+    // a stopped step counts as one step too
+    unknownType(1);
+    see(13, far, goalie, 1);
+    EXPECT_EQ(0, type(1));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, FirstStepOfANewModeIsNotAnalysed) {
+    const Ball far{-30, -30, 0, 0};
+    const std::vector<P> goalie = {{"B", 1, 50, 0, 0, 0, 0, true}};
+    startPlayOn(far, goalie);
+    long c = 3;
+    for (const char* word : {"kick_in_l", "kick_in_r", "corner_kick_r", "goal_kick_l"}) {
+        SCOPED_TRACE(word);
+        referee(word, c);
+        unknownType(1);
+        see(c++, far, goalie);
+        EXPECT_EQ(-1, type(1));
+        see(c++, far, goalie);
+        EXPECT_EQ(0, type(1));
+    }
+    // modes that are never analysed
+    for (const char* word : {"kick_off_l", "offside_r", "before_kick_off"}) {
+        SCOPED_TRACE(word);
+        referee(word, c);
+        unknownType(1);
+        see(c++, far, goalie);
+        see(c++, far, goalie);
+        EXPECT_EQ(-1, type(1));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, GoalieIsAlwaysTypeZero) {
+    unknownType(1);
+    const Ball far{-30, -30, 0, 0};
+    startPlayOn(far, {{"B", 1, 10, 10, 1, 0, 0, true}});
+    see(3, far, {{"B", 1, 11, 10, 1, 0, 0, true}});
+    see(4, far, {{"B", 1, 11.9, 10, 0.9, 0, 10, true}});  // every type ruled out
+    EXPECT_EQ(0, type(1));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, RefereeMayHaveMovedDuringOurFreeKick) {
+    for (double dist : {11.9, 12.1}) {
+        SCOPED_TRACE(dist);
+        freshModel();
+        unknownType(5);
+        const Ball ball{11.6 + dist, 10, 0, 0};
+        referee("free_kick_l", 1);
+        see(1, ball, {{"B", 5, 10, 10, 1, 0, 0, false}});
+        see(2, ball, {{"B", 5, 10, 10, 1, 0, 0, false}});
+        see(3, ball, {{"B", 5, 11, 10, 1, 0, 0, false}});
+        see(4, ball, {{"B", 5, 11.6, 10, 0.6, 0, 10, false}});
+        EXPECT_EQ(dist < 12.0 ? -1 : 3, type(5));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, StillPlayersAreNotTestedForDecay) {
+    // moved less than 0.01
+    unknownType(5);
+    const Ball far{-30, -30, 0, 0};
+    startPlayOn(far, {{"B", 5, 10, 10, 1, 0, 0, false}});
+    see(3, far, {{"B", 5, 10, 10, 1, 0, 0, false}});
+    see(4, far, {{"B", 5, 10.005, 10, 0.6, 0, 10, false}});  // would decide type 3
+    EXPECT_EQ(-1, type(5));
+    // previous speed too small for the noise
+    see(5, far, {{"B", 5, 11, 10, 0.0001, 0, 10, false}});
+    see(6, far, {{"B", 5, 12, 10, 0.00006, 0, 20, false}});  // would decide type 3
+    EXPECT_EQ(-1, type(5));
+    // the same motion at a measurable speed decides it
+    see(7, far, {{"B", 5, 13, 10, 1, 0, 20, false}});
+    see(8, far, {{"B", 5, 13.6, 10, 0.6, 0, 30, false}});
+    EXPECT_EQ(3, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, CollisionsExcludeTheDecayCheck) {
+    unknownType(5);
+    const Ball far{-30, -30, 0, 0};
+    // opponent 6 is within 2 x player size + 0.02 of opponent 5 after the step
+    startPlayOn(far, {{"B", 5, 10, 10, 1, 0, 0, false}, {"B", 6, 11.6, 10.5, 0, 0, 0, false}});
+    see(3, far, {{"B", 5, 11, 10, 1, 0, 0, false}, {"B", 6, 11.6, 10.5, 0, 0, 0, false}});
+    see(4, far, {{"B", 5, 11.6, 10, 0.6, 0, 10, false}, {"B", 6, 11.6, 10.5, 0, 0, 0, false}});
+    EXPECT_EQ(-1, type(5));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, BadUniformNumbers) {
+    orvik::PlayerTypeAnalyzer analyzer(*wm);
+    testing::internal::CaptureStderr();
+    analyzer.reset(0);
+    EXPECT_EQ(-1, analyzer.heteroID(12));
+    EXPECT_EQ(0, analyzer.heteroID(11));
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, out.find("player_type_analyzer "));
+    EXPECT_NE(std::string::npos, out.find(" Illegal unum = 0\n"));
+    EXPECT_NE(std::string::npos, out.find("PlayerTypeAnalyzer::heteroID() Illegal unum 12\n"));
+
+    // out-of-range numbers in analysed views are reported and never indexed
+    const Ball ball{0, 0, 0, 0};
+    const std::vector<P> players = {{"A", 0, 0.2, 0, 0, 0, 0, false},
+                                    {"A", 12, 0.2, 0.1, 0, 0, 0, false},
+                                    {"B", 99, 0.3, 0, 1, 0, 0, false},
+                                    {"B", -1, 0.3, 0.1, 1, 0, 0, false},
+                                    {"B", 99, 0.3, 0.2, 1, 0, 0, false}};
+    startPlayOn(ball, players);
+    for (long c = 3; c < 6; ++c) {
+        std::vector<P> moved = players;
+        for (P& p : moved) {
+            p.body += c;
+        }
+        see(c, Ball{static_cast<double>(c), 0, 1, 0}, moved);
+    }
+    EXPECT_NE(std::string::npos, err.find(" Illegal uniform number 99\n"));
+    EXPECT_NE(std::string::npos, err.find(" Illegal uniform number -1\n"));
+}

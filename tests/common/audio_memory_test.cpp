@@ -1,0 +1,186 @@
+#include "orvik/common/audio_memory.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "orvik/common/logger.h"
+
+using orvik::AngleDeg;
+using orvik::AudioMemory;
+using orvik::GameTime;
+using orvik::Vector2D;
+
+namespace {
+
+// Sends dlog to a temporary file for the test's duration.
+class AudioMemoryLogTest : public testing::Test {
+  protected:
+    std::string M_path;
+    GameTime M_log_time{12, 0};
+
+    void SetUp() override {
+        M_path = testing::TempDir() + "audio_memory_test_" + std::to_string(getpid()) + ".log";
+        orvik::dlog.open(M_path);
+        orvik::dlog.setLogFlag(&M_log_time, 2 | 4, true);
+    }
+
+    void TearDown() override {
+        orvik::dlog.setLogFlag(nullptr, 2 | 4, false);
+        orvik::dlog.flush();
+        std::remove(M_path.c_str());
+    }
+
+    std::string logged() {
+        orvik::dlog.flush();
+        std::ifstream in(M_path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+}  // namespace
+
+TEST(AudioMemoryTest, InitialTimes) {
+    AudioMemory m;
+    EXPECT_EQ(GameTime(-1, 0), m.ballTime());
+    EXPECT_EQ(GameTime(0, 0), m.passTime());
+    EXPECT_EQ(GameTime(0, 0), m.freeMessageTime());
+    EXPECT_TRUE(m.ball().empty());
+}
+
+TEST(AudioMemoryTest, SameTimeAccumulatesOtherTimeReplaces) {
+    AudioMemory m;
+    m.setBall(3, Vector2D(1, 2), Vector2D(0, 0), GameTime(6, 0));
+    m.setBall(4, Vector2D(5, 6), Vector2D(0, 0), GameTime(6, 0));
+    ASSERT_EQ(2u, m.ball().size());
+    EXPECT_EQ(3, m.ball()[0].sender_);
+    EXPECT_EQ(4, m.ball()[1].sender_);
+    EXPECT_EQ(GameTime(6, 0), m.ballTime());
+
+    m.setBall(5, Vector2D(7, 8), Vector2D(1, 1), GameTime(5, 0));  // earlier time replaces too
+    ASSERT_EQ(1u, m.ball().size());
+    EXPECT_EQ(5, m.ball()[0].sender_);
+    EXPECT_EQ(GameTime(5, 0), m.ballTime());
+
+    m.setBall(6, Vector2D(), Vector2D(), GameTime(5, 1));  // only the stopped count differs
+    ASSERT_EQ(1u, m.ball().size());
+    EXPECT_EQ(6, m.ball()[0].sender_);
+}
+
+TEST(AudioMemoryTest, FirstMessageAtTimeZero) {
+    AudioMemory m;
+    m.setBall(1, Vector2D(), Vector2D(), GameTime(0, 0));
+    EXPECT_EQ(1u, m.ball().size());
+    EXPECT_EQ(GameTime(0, 0), m.ballTime());
+    m.setPass(2, 9, Vector2D(3, 4), GameTime(0, 0));
+    ASSERT_EQ(1u, m.pass().size());
+    EXPECT_EQ(9, m.pass()[0].receiver_);
+    EXPECT_EQ(GameTime(0, 0), m.passTime());
+}
+
+TEST(AudioMemoryTest, InterceptSplitsByUnum) {
+    AudioMemory m;
+    m.setIntercept(2, 11, 3, GameTime(4, 0));
+    ASSERT_EQ(1u, m.ourIntercept().size());
+    EXPECT_EQ(11, m.ourIntercept()[0].unum_);
+    EXPECT_EQ(2, m.ourIntercept()[0].cycle_);
+    EXPECT_TRUE(m.oppIntercept().empty());
+    EXPECT_EQ(GameTime(0, 0), m.oppInterceptTime());
+
+    m.setIntercept(2, 12, 0, GameTime(5, 0));
+    ASSERT_EQ(1u, m.oppIntercept().size());
+    EXPECT_EQ(1, m.oppIntercept()[0].unum_);
+    EXPECT_EQ(0, m.oppIntercept()[0].cycle_);
+    EXPECT_EQ(1u, m.ourIntercept().size());
+    EXPECT_EQ(GameTime(4, 0), m.ourInterceptTime());
+
+    m.setIntercept(2, 1, std::numeric_limits<int>::min(), GameTime(4, 0));
+    EXPECT_EQ(0, m.ourIntercept().back().cycle_);
+}
+
+TEST(AudioMemoryTest, KindsAreIndependent) {
+    AudioMemory m;
+    const GameTime t(9, 0);
+    m.setBall(1, Vector2D(), Vector2D(), t);
+    m.setOpponentGoalie(1, Vector2D(40, 0), AngleDeg(90), GameTime(10, 0));
+    m.setPlayer(1, 15, Vector2D(1, 1), AngleDeg(-30), -1.0, GameTime(10, 0));
+    m.setOffsideLine(1, 20.5, GameTime(10, 0));
+    m.setDefenseLine(1, -20.5, GameTime(10, 0));
+    m.setWaitRequest(1, GameTime(10, 0));
+    m.setPassRequest(1, Vector2D(2, 3), GameTime(10, 0));
+    m.setStamina(1, 0.5, GameTime(10, 0));
+    m.setRecovery(1, 0.9, GameTime(10, 0));
+    m.setDribbleTarget(1, Vector2D(4, 5), 3, GameTime(10, 0));
+    m.setFreeMessage(1, "", GameTime(10, 0));
+    EXPECT_EQ(1u, m.ball().size());
+    EXPECT_EQ(t, m.ballTime());
+    EXPECT_EQ(15, m.player()[0].unum_);
+    EXPECT_DOUBLE_EQ(-1.0, m.player()[0].stamina_);
+    EXPECT_DOUBLE_EQ(90.0, m.goalie()[0].body_.degree());
+    EXPECT_DOUBLE_EQ(20.5, m.offsideLine()[0].x_);
+    EXPECT_DOUBLE_EQ(-20.5, m.defenseLine()[0].x_);
+    EXPECT_EQ(1u, m.waitRequest().size());
+    EXPECT_DOUBLE_EQ(3.0, m.passRequest()[0].pos_.y);
+    EXPECT_DOUBLE_EQ(0.5, m.stamina()[0].rate_);
+    EXPECT_DOUBLE_EQ(0.9, m.recovery()[0].rate_);
+    EXPECT_EQ(3, m.dribble()[0].count_);
+    ASSERT_EQ(1u, m.freeMessage().size());
+    EXPECT_EQ("", m.freeMessage()[0].message_);
+    EXPECT_EQ(GameTime(10, 0), m.freeMessageTime());
+}
+
+TEST_F(AudioMemoryLogTest, DebugRecords) {
+    AudioMemory m;
+    const GameTime t(12, 0);
+    m.setBall(3, Vector2D(1.5, -2), Vector2D(0.25, 0), t);
+    m.setPass(3, 7, Vector2D(10, 20), t);
+    m.setIntercept(3, 5, 4, t);
+    m.setIntercept(3, 14, 4, t);
+    m.setOpponentGoalie(3, Vector2D(50, 1), AngleDeg(45), t);
+    m.setPlayer(3, 9, Vector2D(1, 2), AngleDeg(10), 0.5, t);
+    m.setOffsideLine(3, 30, t);
+    m.setDefenseLine(3, -30, t);
+    m.setWaitRequest(3, t);
+    m.setPassRequest(3, Vector2D(1, 2), t);
+    m.setStamina(3, 0.75, t);
+    m.setRecovery(3, 0.5, t);
+    m.setDribbleTarget(3, Vector2D(3, 4), 2, t);
+    m.setFreeMessage(3, "hello", t);
+    m.setFreeMessage(3, "", t);
+    EXPECT_EQ(
+        "12 4 T audio_memory: set heard ball: sender=3 pos=(1.500, -2.000) vel=(0.25, 0.00)\n"
+        "12 4 T audio_memory: set heard pass: sender=3 receiver=7, pos=(10.00, 20.00)\n"
+        "12 4 T audio_memory: set heard teammate intercept: sender=3 unum=5 cycle=4\n"
+        "12 4 T audio_memory: set heard opponent intercept: sender=3 unum=14 cycle=4\n"
+        "12 4 T audio_memory: set heard goalie: sender=3 pos=(50.00, 1.00) body=45.0\n"
+        "12 4 T audio_memory: set heard player. sender=3 unum=9 pos=(1.00, 2.00) body=10.0\n"
+        "12 4 T audio_memory: set heard offside line. sender=3 x=30.0\n"
+        "12 4 T audio_memory: set heard defense line. sender=3 x=-30.0\n"
+        "12 4 T audio_memory: set heard wait request. sender=3\n"
+        "12 4 T audio_memory: set heard pass request. sender=3 pos=(1.0 2.0)\n"
+        "12 4 T audio_memory: set heard stamina. sender=3 rate=0.750\n"
+        "12 4 T audio_memory: set heard recovery. sender=3 rate=0.500\n"
+        "12 4 T audio_memory: set heard dribble target. sender=3 target=(3.0 4.0) count=2\n"
+        "12 2 T FreeMessageParser::parse() success! length=5\n"
+        "12 4 T audio_memory: set heard free message. sender=3 message=[hello]\n"
+        "12 2 T FreeMessageParser::parse() success! length=0\n"
+        "12 4 T audio_memory: set heard free message. sender=3 message=[]\n",
+        logged());
+    EXPECT_EQ(2u, m.freeMessage().size());
+}
+
+TEST_F(AudioMemoryLogTest, DisabledLevelWritesNothing) {
+    orvik::dlog.setLogFlag(&M_log_time, 2 | 4, false);
+    AudioMemory m;
+    m.setBall(1, Vector2D(), Vector2D(), GameTime(1, 0));
+    m.setFreeMessage(1, "x", GameTime(1, 0));
+    EXPECT_EQ("", logged());
+    EXPECT_EQ(1u, m.freeMessage().size());
+}
