@@ -1,0 +1,158 @@
+#include "orvik/common/basic_client.h"
+
+#include <sys/select.h>
+#include <sys/time.h>
+#include <zlib.h>
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "orvik/common/soccer_agent.h"
+#include "orvik/gz/gzcompressor.h"
+#include "orvik/net/udp_socket.h"
+
+namespace orvik {
+
+BasicClient::BasicClient() : M_server_alive(false), M_interval_msec(10), M_compression_level(0) {
+    std::memset(M_buffer, 0, sizeof(M_buffer));
+}
+
+BasicClient::~BasicClient() {}
+
+void BasicClient::run(SoccerAgent* agent) {
+    assert(agent);
+
+    if (!agent->handleStart() || !M_socket) {
+        agent->handleExit();
+        return;
+    }
+
+    const int fd = M_socket->fd();
+    fd_set read_fds;
+    FD_ZERO(&read_fds);
+    FD_SET(fd, &read_fds);
+
+    int timeout_count = 0;
+    long waited_msec = 0;
+
+    while (isServerAlive()) {
+        fd_set fds = read_fds;
+        struct timeval interval;
+        interval.tv_sec = M_interval_msec / 1000;
+        interval.tv_usec = (M_interval_msec % 1000) * 1000;
+
+        const int ret = ::select(fd + 1, &fds, nullptr, nullptr, &interval);
+        if (ret < 0) {
+            std::perror("select");
+            break;
+        } else if (ret > 0) {
+            timeout_count = 0;
+            waited_msec = 0;
+            agent->handleMessage();
+        } else {
+            waited_msec += M_interval_msec;
+            ++timeout_count;
+            agent->handleTimeout(timeout_count, static_cast<int>(waited_msec));
+        }
+    }
+
+    agent->handleExit();
+}
+
+bool BasicClient::connectTo(const char* hostname, const int port, const long& interval_msec) {
+    M_socket.reset(new UDPSocket(hostname, port));
+
+    if (!M_socket || M_socket->fd() == -1) {
+        std::cerr << "BasicClinet::connectTo() Failed to create connection." << std::endl;
+        M_server_alive = false;
+        return false;
+    }
+
+    M_server_alive = true;
+    setIntervalMSec(interval_msec);
+    return true;
+}
+
+void BasicClient::setIntervalMSec(const long& interval_msec) {
+    if (interval_msec <= 0) {
+        std::cerr << "***ERROR*** interval msec must be positive value. [" << interval_msec << "]"
+                  << std::endl;
+        return;
+    }
+    if (interval_msec < 10) {
+        std::cerr << "***ERROR*** interval msec should be more than or equal 10. [" << interval_msec
+                  << "]" << std::endl;
+        return;
+    }
+    M_interval_msec = interval_msec;
+}
+
+int BasicClient::setCompressionLevel(const int level) {
+    if (level < 0 || 9 < level) {
+        std::cerr << "***ERROR*** unsupported compression level " << level << std::endl;
+        return M_compression_level;
+    }
+
+    const int old_level = M_compression_level;
+    M_compression_level = level;
+
+    if (level == 0) {
+        M_compressor.reset();
+        M_decompressor.reset();
+    } else {
+        M_compressor.reset(new GZCompressor(level));
+        M_decompressor.reset(new GZDecompressor());
+    }
+    return old_level;
+}
+
+int BasicClient::recvMessage() {
+    if (!M_socket) {
+        return 0;
+    }
+
+    for (;;) {
+        const int n = M_socket->receive(M_buffer, MAX_MESG);
+        if (n <= 0) {
+            return n;
+        }
+        M_buffer[n] = '\0';
+
+        if (M_compression_level > 0 && M_decompressor) {
+            const int result = M_decompressor->decompress(M_buffer, n, M_received_message);
+            // A datagram inflates cleanly when zlib ran out of input (sync-flushed stream) or
+            // reached the stream end; anything else is corrupt and must not pass as a message.
+            if (result != Z_BUF_ERROR && result != Z_STREAM_END) {
+                std::cerr << "***ERROR*** BasicClient::recvMessage() failed to decompress a "
+                             "datagram of "
+                          << n << " bytes. zlib error " << result << std::endl;
+                M_received_message.clear();
+                continue;
+            }
+        } else {
+            M_received_message.assign(M_buffer, ::strnlen(M_buffer, n));
+        }
+        return n;
+    }
+}
+
+int BasicClient::sendMessage(const char* msg) {
+    if (!M_socket) {
+        return 0;
+    }
+
+    const unsigned int len = static_cast<unsigned int>(std::strlen(msg)) + 1;
+    if (M_compression_level > 0 && M_compressor) {
+        M_compressor->compress(msg, static_cast<int>(len), M_compressed_text);
+        if (M_compressed_text.empty()) {
+            return 0;
+        }
+        return M_socket->send(M_compressed_text.data(),
+                              static_cast<unsigned int>(M_compressed_text.size()));
+    }
+    return M_socket->send(msg, len);
+}
+
+}  // namespace orvik

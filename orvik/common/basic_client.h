@@ -1,0 +1,67 @@
+#ifndef ORVIK_COMMON_BASIC_CLIENT_H
+#define ORVIK_COMMON_BASIC_CLIENT_H
+
+#include <boost/shared_ptr.hpp>
+#include <string>
+
+namespace orvik {
+
+class GZCompressor;
+class GZDecompressor;
+class SoccerAgent;
+class UDPSocket;
+
+// The one UDP connection to the server, with optional per-datagram compression, and the
+// select-driven event loop that drives a SoccerAgent.
+class BasicClient {
+  public:
+    // Largest datagram read; the buffer holds one more byte for a terminating NUL.
+    static const int MAX_MESG = 8192;
+
+  private:
+    boost::shared_ptr<UDPSocket> M_socket;
+    bool M_server_alive;
+    long M_interval_msec;
+    char M_buffer[MAX_MESG + 1];
+    boost::shared_ptr<GZCompressor> M_compressor;
+    boost::shared_ptr<GZDecompressor> M_decompressor;
+    int M_compression_level;
+    std::string M_compressed_text;
+    std::string M_received_message;
+
+    BasicClient(const BasicClient&) = delete;
+    BasicClient& operator=(const BasicClient&) = delete;
+
+  public:
+    BasicClient();
+    virtual ~BasicClient();
+
+    // handleStart, then handleMessage / handleTimeout until the alive flag is cleared or select
+    // fails, then handleExit.
+    void run(SoccerAgent* agent);
+
+    bool connectTo(const char* hostname, const int port, const long& interval_msec);
+
+    void setServerAlive(const bool alive) { M_server_alive = alive; }
+    bool isServerAlive() const { return M_server_alive; }
+
+    // Values below 10 are refused with a message; the next wait uses the new value.
+    void setIntervalMSec(const long& interval_msec);
+
+    // 0 switches compression off, 1 to 9 starts fresh streams at that level; returns the
+    // previous level (the current one when the level is refused).
+    int setCompressionLevel(const int level);
+
+    // Bytes read (> 0), 0 when nothing usable is waiting, -1 on an error.
+    int recvMessage();
+
+    // Sends the text with its NUL as one datagram; what the socket returned, or 0.
+    int sendMessage(const char* msg);
+
+    // The last message received, valid until the next recvMessage.
+    const char* message() const { return M_received_message.c_str(); }
+};
+
+}  // namespace orvik
+
+#endif

@@ -1,0 +1,190 @@
+#include "orvik/net/basic_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace orvik {
+
+struct AddrImpl {
+    struct sockaddr_in addr_;
+    int socket_type_;
+
+    AddrImpl() : socket_type_(-1) { std::memset(&addr_, 0, sizeof(addr_)); }
+};
+
+BasicSocket::BasicSocket() : M_fd(-1), M_addr(new AddrImpl()) {}
+
+BasicSocket::~BasicSocket() { close(); }
+
+bool BasicSocket::open(const SocketType type) {
+    int sock_type = -1;
+    switch (type) {
+        case DATAGRAM:
+            sock_type = SOCK_DGRAM;
+            break;
+        case STREAM:
+            sock_type = SOCK_STREAM;
+            break;
+        default:
+            std::cerr << "***ERROR*** BasicSocket::open() unknown socket type." << std::endl;
+            return false;
+    }
+    M_addr->socket_type_ = sock_type;
+
+    M_fd = ::socket(AF_INET, sock_type, 0);
+    if (M_fd == -1) {
+        const int err = errno;
+        std::cerr << "***ERROR*** BasicSocket::open() failed to open a socket." << std::endl;
+        errno = err;
+        std::perror("socket");
+        std::cerr << err << std::endl;
+        return false;
+    }
+
+    ::fcntl(M_fd, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+bool BasicSocket::bind(const int port) {
+    if (M_fd == -1) {
+        return false;
+    }
+
+    struct sockaddr_in my_addr;
+    std::memset(&my_addr, 0, sizeof(my_addr));
+    my_addr.sin_family = AF_INET;
+    my_addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    my_addr.sin_port = htons(static_cast<uint16_t>(port));
+
+    if (::bind(M_fd, reinterpret_cast<struct sockaddr*>(&my_addr), sizeof(my_addr)) < 0) {
+        std::cerr << "***ERROR*** BasicSocket::bind() failed to bind." << std::endl;
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool BasicSocket::setAddr(const char* hostname, const int port) {
+    struct addrinfo hints;
+    std::memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = M_addr->socket_type_;
+    hints.ai_protocol = 0;
+
+    struct addrinfo* res = nullptr;
+    const int err = ::getaddrinfo(hostname, nullptr, &hints, &res);
+    if (err != 0) {
+        std::cerr << "***ERROR*** BasicSocket::setAddr() failed to find host [" << hostname << "]"
+                  << std::endl;
+        std::cerr << "BasicSocket. error " << err << ::gai_strerror(err) << std::endl;
+        close();
+        return false;
+    }
+
+    M_addr->addr_.sin_addr.s_addr =
+        reinterpret_cast<struct sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+    M_addr->addr_.sin_family = AF_INET;
+    M_addr->addr_.sin_port = htons(static_cast<uint16_t>(port));
+
+    ::freeaddrinfo(res);
+    return true;
+}
+
+int BasicSocket::setNonBlocking() {
+    const int flags = ::fcntl(M_fd, F_GETFL, 0);
+    if (flags == -1) {
+        return -1;
+    }
+    return ::fcntl(M_fd, F_SETFL, O_NONBLOCK | flags);
+}
+
+int BasicSocket::connectToPresetAddr() {
+    const int ret = ::connect(M_fd, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
+                              sizeof(M_addr->addr_));
+    if (ret == -1) {
+        std::perror("connect");
+    }
+    return ret;
+}
+
+int BasicSocket::close() {
+    if (M_fd == -1) {
+        return 0;
+    }
+    const int ret = ::close(M_fd);
+    M_fd = -1;
+    std::memset(&M_addr->addr_, 0, sizeof(M_addr->addr_));
+    return ret;
+}
+
+int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
+    const ssize_t n =
+        ::sendto(M_fd, data, len, 0, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
+                 sizeof(M_addr->addr_));
+    if (n != static_cast<ssize_t>(len)) {
+        std::perror("sendto");
+        return -1;
+    }
+    return static_cast<int>(len);
+}
+
+int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port) {
+    const bool peer_preset = (M_addr->addr_.sin_family == AF_INET);
+    for (;;) {
+        struct sockaddr_in from;
+        std::memset(&from, 0, sizeof(from));
+        socklen_t from_size = sizeof(from);
+        const ssize_t n =
+            ::recvfrom(M_fd, buf, size, 0, reinterpret_cast<struct sockaddr*>(&from), &from_size);
+        if (n == -1) {
+            if (errno == EWOULDBLOCK || errno == EAGAIN) {
+                return 0;
+            }
+            std::perror("recvfrom");
+            return -1;
+        }
+
+        if (peer_preset && from.sin_addr.s_addr != M_addr->addr_.sin_addr.s_addr) {
+            // Not the server: never handed on, never allowed to redirect the replies.
+            continue;
+        }
+
+        if (adopt_port && from.sin_port != 0 &&
+            from.sin_addr.s_addr == M_addr->addr_.sin_addr.s_addr) {
+            M_addr->addr_.sin_port = from.sin_port;
+        }
+        return static_cast<int>(n);
+    }
+}
+
+int BasicSocket::writeToStream(const char* data, const unsigned int len) {
+    const ssize_t n = ::send(M_fd, data, len, 0);
+    if (n == -1) {
+        std::perror("send");
+    }
+    return static_cast<int>(n);
+}
+
+int BasicSocket::readFromStream(char* buf, const unsigned int size) {
+    const ssize_t n = ::recv(M_fd, buf, size, 0);
+    if (n == -1) {
+        if (errno == EWOULDBLOCK || errno == EAGAIN) {
+            return 0;
+        }
+        std::perror("recv");
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+}  // namespace orvik

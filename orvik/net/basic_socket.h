@@ -1,0 +1,60 @@
+#ifndef ORVIK_NET_BASIC_SOCKET_H
+#define ORVIK_NET_BASIC_SOCKET_H
+
+#include <boost/scoped_ptr.hpp>
+
+namespace orvik {
+
+struct AddrImpl;
+
+// One IPv4 socket descriptor together with a preset peer address.
+class BasicSocket {
+  public:
+    enum SocketType {
+        DATAGRAM = 0,
+        STREAM = 1,
+    };
+
+  private:
+    int M_fd;
+    boost::scoped_ptr<AddrImpl> M_addr;
+
+    BasicSocket(const BasicSocket&) = delete;
+    BasicSocket& operator=(const BasicSocket&) = delete;
+
+  protected:
+    BasicSocket();
+
+  public:
+    virtual ~BasicSocket();
+
+    virtual int send(const char* data, unsigned int len) = 0;
+    virtual int receive(char* buf, unsigned int size) = 0;
+
+    // The descriptor, -1 when closed.
+    int fd() const { return M_fd; }
+
+    bool open(const SocketType type);
+    // Binds to the port (0: any free port) on every local address.
+    bool bind(const int port);
+    // Resolves the host and presets it with the port as the peer of later sends.
+    bool setAddr(const char* hostname, const int port);
+    int setNonBlocking();
+    int connectToPresetAddr();
+    // 0 when nothing was open, else the result of the system close.
+    int close();
+
+    // The count sent, or -1 (reported) when the system sent another count.
+    int sendDatagramPacket(const char* data, const unsigned int len);
+    // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
+    // preset, datagrams from any other address are discarded unread by the caller; with
+    // adopt_port, the source port of an accepted datagram (when not 0) becomes the peer port.
+    int receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port);
+
+    int writeToStream(const char* data, const unsigned int len);
+    int readFromStream(char* buf, const unsigned int size);
+};
+
+}  // namespace orvik
+
+#endif

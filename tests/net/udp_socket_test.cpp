@@ -1,0 +1,152 @@
+#include "orvik/net/udp_socket.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/stand_in_server.h"
+
+using orvik::BasicSocket;
+using orvik::UDPSocket;
+using orvik_test::ReceivedDatagram;
+using orvik_test::StandInServer;
+
+namespace {
+
+const int kWaitMs = 2000;
+
+// Receives one datagram, waiting at most timeout_ms for it; the result of the last receive.
+int receiveWithin(UDPSocket& socket, char* buf, unsigned int size, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        pollfd pfd{socket.fd(), POLLIN, 0};
+        ::poll(&pfd, 1, 10);
+        const int n = socket.receive(buf, size);
+        if (n != 0 || std::chrono::steady_clock::now() >= deadline) return n;
+    }
+}
+
+std::string sendAndCapture(UDPSocket& socket, StandInServer& server, const std::string& text,
+                           ReceivedDatagram* got) {
+    const std::string bytes = text + '\0';
+    EXPECT_EQ(socket.send(bytes.data(), static_cast<unsigned int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    EXPECT_TRUE(server.expect(StandInServer::literal(text), kWaitMs, got)) << text;
+    return got->text;
+}
+
+class ProbeSocket : public BasicSocket {
+  public:
+    int send(const char*, unsigned int) override { return 0; }
+    int receive(char*, unsigned int) override { return 0; }
+};
+
+}  // namespace
+
+TEST(UDPSocketTest, UnresolvableHostReportsAndLeavesSocketClosed) {
+    testing::internal::CaptureStderr();
+    UDPSocket socket("no-such-host.invalid", 6000);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(socket.fd(), -1);
+    EXPECT_NE(err.find("***ERROR*** BasicSocket::setAddr() failed to find host "
+                       "[no-such-host.invalid]\n"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(orvik_test::searchPattern(err, R"(\nBasicSocket\. error -?\d+[^ \d])")) << err;
+}
+
+TEST(UDPSocketTest, ReceiveWithNothingWaitingReturnsZeroSilently) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+
+    char buf[64];
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(UDPSocketTest, FollowsTheReplyPortOfTheServerAddressOnly) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+
+    ReceivedDatagram got;
+    sendAndCapture(socket, server, "(init)", &got);
+    EXPECT_EQ(got.local_port, server.port());
+
+    // Before any reply from the server address, a foreign datagram neither redirects the
+    // sends nor is handed on.
+    char buf[256];
+    ASSERT_TRUE(server.sendFrom("127.0.0.2", "(foreign)"));
+    EXPECT_EQ(receiveWithin(socket, buf, sizeof(buf), 200), 0);
+    sendAndCapture(socket, server, "(still init port)", &got);
+    EXPECT_EQ(got.local_port, server.port());
+
+    // A reply from the server's own port makes it the destination of the next sends.
+    ASSERT_TRUE(server.send("(init ok)"));
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 10);
+    EXPECT_STREQ(buf, "(init ok)");
+    sendAndCapture(socket, server, "(eye on)", &got);
+    EXPECT_EQ(got.local_port, server.replyPort());
+    EXPECT_NE(server.replyPort(), server.port());
+
+    // A foreign datagram waiting before a real one is skipped, and the port stays.
+    ASSERT_TRUE(server.sendFrom("127.0.0.2", "(foreign)"));
+    ASSERT_TRUE(server.send("(real)"));
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 7);
+    EXPECT_STREQ(buf, "(real)");
+    ASSERT_TRUE(server.sendFrom("127.0.0.2", "(foreign again)"));
+    EXPECT_EQ(receiveWithin(socket, buf, sizeof(buf), 200), 0);
+    sendAndCapture(socket, server, "(after foreign)", &got);
+    EXPECT_EQ(got.local_port, server.replyPort());
+
+    for (const ReceivedDatagram& d : server.received()) {
+        EXPECT_EQ(d.client, 0);
+    }
+}
+
+TEST(UDPSocketTest, ReceiveIntoSmallerBufferReturnsBufferSize) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ReceivedDatagram got;
+    sendAndCapture(socket, server, "(init)", &got);
+
+    ASSERT_TRUE(server.send("(a message longer than eight bytes)"));
+    char buf[8];
+    EXPECT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 8);
+    EXPECT_EQ(std::string(buf, 8), "(a messa");
+}
+
+TEST(UDPSocketTest, CloseAndOpenReportAsSpecified) {
+    ProbeSocket socket;
+    EXPECT_EQ(socket.fd(), -1);
+    EXPECT_EQ(socket.close(), 0);
+    EXPECT_FALSE(socket.bind(0));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(socket.open(static_cast<BasicSocket::SocketType>(7)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "***ERROR*** BasicSocket::open() unknown socket type.\n");
+
+    ASSERT_TRUE(socket.open(BasicSocket::STREAM));
+    EXPECT_GE(socket.fd(), 0);
+    EXPECT_EQ(socket.close(), 0);
+    EXPECT_EQ(socket.fd(), -1);
+    EXPECT_EQ(socket.close(), 0);
+}
+
+TEST(UDPSocketTest, ServerFormBindsTheLocalPort) {
+    UDPSocket server_form(0);
+    EXPECT_GE(server_form.fd(), 0);
+    char buf[8];
+    EXPECT_EQ(server_form.receive(buf, sizeof(buf)), 0);
+}
