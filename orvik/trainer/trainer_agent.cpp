@@ -1,0 +1,502 @@
+#include "orvik/trainer/trainer_agent.h"
+
+#include <boost/shared_ptr.hpp>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/basic_client.h"
+#include "orvik/common/player_param.h"
+#include "orvik/common/player_type.h"
+#include "orvik/common/server_param.h"
+#include "orvik/game_mode.h"
+#include "orvik/game_time.h"
+#include "orvik/param/cmd_line_parser.h"
+#include "orvik/param/conf_file_parser.h"
+#include "orvik/param/param_map.h"
+#include "orvik/trainer/trainer_command.h"
+
+namespace orvik {
+
+namespace {
+
+// True when msg begins with prefix (compared over the prefix's full length).
+bool startsWith(const char* msg, const char* prefix) {
+    return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+// The agent's private state.
+class TrainerAgentImpl {
+  public:
+    bool M_think_received;
+    bool M_server_cycle_stopped;
+    GameTime M_last_action_time;
+    GameTime M_current_time;
+    GameMode M_game_mode;
+    GlobalVisualSensor M_visual;
+
+    TrainerAgentImpl()
+        : M_think_received(false),
+          M_server_cycle_stopped(true),
+          M_last_action_time(-1, 0),
+          M_current_time(0, 0),
+          M_game_mode(),
+          M_visual() {}
+
+    // Advances the current time; while the clock stands still only views count stopped steps.
+    void updateCurrentTime(const long& cycle, const bool by_see_global) {
+        if (M_server_cycle_stopped) {
+            if (cycle == M_current_time.cycle()) {
+                if (by_see_global) {
+                    M_current_time.assign(cycle, M_current_time.stopped() + 1);
+                }
+                return;
+            }
+            if (cycle != M_current_time.cycle() + 1) {
+                std::cerr << "trainer: server cycle stopped mode:"
+                          << " previous server time is incorrect?? " << M_current_time << " -> "
+                          << cycle << std::endl;
+            }
+        }
+        M_current_time.assign(cycle, 0);
+    }
+
+    void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
+};
+
+TrainerAgent::TrainerAgent()
+    : SoccerAgent(), M_impl(new TrainerAgentImpl), M_config(), M_worldmodel() {
+    M_worldmodel.init(NEUTRAL);
+    boost::shared_ptr<AudioMemory> audio(new AudioMemory);
+    M_worldmodel.setAudioMemory(audio);
+}
+
+TrainerAgent::~TrainerAgent() {}
+
+const GlobalVisualSensor& TrainerAgent::visualSensor() const { return M_impl->M_visual; }
+
+bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
+    bool help = false;
+    std::string trainer_config_file;
+
+    ParamMap system_param_map("System options");
+    // clang-format off
+    system_param_map.add()
+        ("help", "", BoolSwitch(&help), "print help message.")
+        ("trainer-config", "", &trainer_config_file, "specifies trainer config file.");
+    // clang-format on
+
+    ParamMap trainer_param_map("Trainer options");
+    M_config.createParamMap(trainer_param_map);
+
+    cmd_parser.parse(system_param_map);
+
+    if (help) {
+        system_param_map.printHelp(std::cout, true);
+        trainer_param_map.printHelp(std::cout, true);
+        return false;
+    }
+
+    if (!trainer_config_file.empty()) {
+        ConfFileParser conf_parser(trainer_config_file, ":=", "");
+        conf_parser.parse(trainer_param_map);
+    }
+
+    cmd_parser.parse(trainer_param_map);
+
+    if (M_config.version() < 1.0 || 14.0 <= M_config.version()) {
+        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool TrainerAgent::handleStart() {
+    if (!M_client) {
+        return false;
+    }
+    if (M_config.host().empty()) {
+        std::cerr << "trainer: ***ERROR*** server host name is empty" << std::endl;
+        M_client->setServerAlive(false);
+        return false;
+    }
+    const long interval = ServerParam::i().simulatorStep();
+    if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
+        std::cerr << "trainer: ***ERROR*** failed to connect." << std::endl;
+        M_client->setServerAlive(false);
+        return false;
+    }
+    sendInitCommand();
+    return true;
+}
+
+void TrainerAgent::handleMessage() {
+    if (!M_client) {
+        std::cerr << "TrainerAgent::handleMessage(). Client is not registered." << std::endl;
+        return;
+    }
+
+    while (M_client->recvMessage() > 0) {
+        parse(M_client->message());
+    }
+
+    if (M_impl->M_think_received) {
+        action();
+        return;
+    }
+
+    if (ServerParam::i().synchMode()) {
+        return;
+    }
+
+    if (M_impl->M_last_action_time != M_impl->M_current_time &&
+        M_impl->M_visual.time() == M_impl->M_current_time) {
+        action();
+    }
+}
+
+void TrainerAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec) {
+    if (!M_client) {
+        std::cerr << "TrainerAgent::handleTimeout(). Client is not registered." << std::endl;
+        return;
+    }
+    if (waited_msec > M_config.serverWaitSeconds() * 1000) {
+        M_client->setServerAlive(false);
+    }
+}
+
+void TrainerAgent::handleExit() { finalize(); }
+
+void TrainerAgent::finalize() {
+    // Only reads and clears the alive flag, so the signal handler may call it.
+    if (M_client && M_client->isServerAlive()) {
+        sendByeCommand();
+    }
+}
+
+void TrainerAgent::sendByeCommand() { M_client->setServerAlive(false); }
+
+void TrainerAgent::sendInitCommand() {
+    if (!M_client->isServerAlive()) {
+        std::cerr << "trainer: server is not alive" << std::endl;
+        return;
+    }
+    TrainerInitCommand com(M_config.version());
+    if (!sendCommand(com)) {
+        std::cerr << "trainer: Failed to init...\nExit." << std::endl;
+        M_client->setServerAlive(false);
+        return;
+    }
+    std::cerr << "trainer: send init" << std::endl;
+}
+
+void TrainerAgent::action() {
+    if (M_impl->M_last_action_time != M_impl->M_current_time) {
+        actionImpl();
+        M_impl->M_last_action_time = M_impl->M_current_time;
+    }
+    if (M_impl->M_think_received) {
+        TrainerDoneCommand com;
+        sendCommand(com);
+        M_impl->M_think_received = false;
+    }
+}
+
+bool TrainerAgent::sendCommand(const TrainerCommand& command) {
+    std::ostringstream os;
+    command.toStr(os);
+    const std::string str = os.str();
+    if (str.empty()) {
+        return false;
+    }
+    if (M_client && M_client->sendMessage(str.c_str()) > 0) {
+        if (str != "(done)") {
+            std::cout << "OK send command [" << str << "]" << std::endl;
+        }
+        return true;
+    }
+    std::cout << "failed to send command [" << str << "]" << std::endl;
+    return false;
+}
+
+bool TrainerAgent::doSay(const std::string& message) {
+    TrainerSayCommand com(message);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doChangePlayerType(const std::string& team_name, const int unum,
+                                      const int type) {
+    TrainerChangePlayerTypeCommand com(team_name, unum, type);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doChangeMode(const PlayMode mode) {
+    TrainerChangeModeCommand com(mode);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doRecover() {
+    TrainerRecoverCommand com;
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doMovePlayer(const std::string& team_name, const int unum, const Vector2D& pos,
+                                const AngleDeg& body) {
+    TrainerMovePlayerCommand com(team_name, unum, pos, body);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doMovePlayer(const std::string& team_name, const int unum, const Vector2D& pos) {
+    TrainerMovePlayerCommand com(team_name, unum, pos);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doMoveBall(const Vector2D& pos, const Vector2D& vel) {
+    TrainerMoveBallCommand com(pos, vel);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doKickOff() {
+    TrainerKickOffCommand com;
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doEar(const bool on) {
+    TrainerEarCommand com(on);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doEye(const bool on) {
+    TrainerEyeCommand com(on);
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doTeamNames() {
+    TrainerTeamNamesCommand com;
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doLook() {
+    TrainerLookCommand com;
+    return sendCommand(com);
+}
+
+bool TrainerAgent::doCheckBall() {
+    TrainerCheckBallCommand com;
+    return sendCommand(com);
+}
+
+void TrainerAgent::parse(const char* msg) {
+    if (startsWith(msg, "(see_global ")) {
+        analyzeSeeGlobal(msg);
+    } else if (startsWith(msg, "(hear ")) {
+        analyzeHear(msg);
+    } else if (startsWith(msg, "(think)")) {
+        M_impl->M_think_received = true;
+    } else if (startsWith(msg, "(change_player_type ")) {
+        analyzeChangePlayerType(msg);
+    } else if (startsWith(msg, "(player_type ")) {
+        analyzePlayerType(msg);
+    } else if (startsWith(msg, "(player_param ")) {
+        analyzePlayerParam(msg);
+    } else if (startsWith(msg, "(server_param ")) {
+        analyzeServerParam(msg);
+    } else if (startsWith(msg, "(ok ")) {
+        analyzeOK(msg);
+    } else if (startsWith(msg, "(error ")) {
+        analyzeError(msg);
+    } else if (startsWith(msg, "(warning ")) {
+        analyzeWarning(msg);
+    } else if (startsWith(msg, "(score ")) {
+        std::cerr << "trainer: " << M_impl->M_current_time << " recv score " << msg << std::endl;
+    } else if (startsWith(msg, "(init ") || startsWith(msg, "(reconnect ")) {
+        analyzeInit(msg);
+    } else {
+        std::cerr << "trainer:" << M_impl->M_current_time << " received unsupported Message : ["
+                  << msg << "]" << std::endl;
+    }
+}
+
+bool TrainerAgent::analyzeCycle(const char* msg, const bool by_see_global) {
+    char id[128];
+    long cycle = 0;
+    if (std::sscanf(msg, "(%127s %ld ", id, &cycle) != 2 &&
+        std::sscanf(msg, "(hear (%127[^()]) %ld ", id, &cycle) != 2 &&
+        std::sscanf(msg, "(hear %127s %ld ", id, &cycle) != 2) {
+        std::cerr << "trainer: time parse error msg=[" << msg << "]" << std::endl;
+        return false;
+    }
+    M_impl->updateCurrentTime(cycle, by_see_global);
+    return true;
+}
+
+void TrainerAgent::analyzeSeeGlobal(const char* msg) {
+    if (!analyzeCycle(msg, true)) {
+        return;
+    }
+    M_impl->M_visual.parse(msg, M_config.version(), M_impl->M_current_time);
+
+    // Merge once per time: a referee call of this cycle may already have set the model's time.
+    if (M_impl->M_visual.time() == M_impl->M_current_time &&
+        M_worldmodel.seeTime() != M_impl->M_current_time) {
+        M_worldmodel.updateAfterSeeGlobal(M_impl->M_visual, M_impl->M_current_time);
+    }
+}
+
+void TrainerAgent::analyzeHear(const char* msg) {
+    if (!analyzeCycle(msg, false)) {
+        return;
+    }
+    long cycle = 0;
+    char sender[128];
+    if (std::sscanf(msg, "(hear %ld (%127[^()]) ", &cycle, sender) != 2 &&
+        std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2 &&
+        std::sscanf(msg, "(hear (%127[^()]) %ld ", sender, &cycle) != 2 &&
+        std::sscanf(msg, "(hear %127s %ld ", sender, &cycle) != 2) {
+        std::cerr << "trainer: " << M_impl->M_current_time
+                  << " *** ERROR *** failed to parse hear sender. [" << msg << std::endl;
+        return;
+    }
+    if (!std::strcmp(sender, "referee")) {
+        analyzeHearReferee(msg);
+    }
+}
+
+void TrainerAgent::analyzeHearReferee(const char* msg) {
+    long cycle = 0;
+    char mode[512];
+    if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2 &&
+        std::sscanf(msg, "(hear referee %ld %511[^)]", &cycle, mode) != 2) {
+        std::cerr << "trainer: " << M_impl->M_current_time << " playmode scan error. " << msg
+                  << std::endl;
+        return;
+    }
+    if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+        return;
+    }
+    M_impl->updateServerStatus();
+    if (M_impl->M_game_mode.isGameEndMode()) {
+        sendByeCommand();
+        return;
+    }
+    M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+}
+
+void TrainerAgent::analyzeInit(const char* msg) {
+    if (!startsWith(msg, "(init ok)")) {
+        std::cerr << "trainer: Failed to init trainer.. init reply message=[" << msg << "]"
+                  << std::endl;
+        M_client->setServerAlive(false);
+        return;
+    }
+    if (M_config.useEye()) {
+        doEye(true);
+    }
+    if (M_config.useEar()) {
+        doEar(true);
+    }
+    if (1 <= M_config.compression() && M_config.compression() <= 9) {
+        TrainerCompressionCommand com(M_config.compression());
+        sendCommand(com);
+    }
+    M_client->setIntervalMSec(ServerParam::i().simulatorStep());
+}
+
+void TrainerAgent::analyzeOK(const char* msg) {
+    const GameTime& t = M_impl->M_current_time;
+    if (startsWith(msg, "(ok look ")) {
+        std::cout << "trainer: " << t << " recv (ok look ..." << std::endl;
+    } else if (startsWith(msg, "(ok check_ball ")) {
+        std::cout << "trainer: " << t << " recv (ok check_ball ..." << std::endl;
+    } else if (startsWith(msg, "(ok compression ")) {
+        int level = 0;
+        if (std::sscanf(msg, "(ok compression %d)", &level) == 1) {
+            std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
+            M_client->setCompressionLevel(level);
+        }
+    } else if (startsWith(msg, "(ok eye ") || startsWith(msg, "(ok ear ")) {
+        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+    } else if (startsWith(msg, "(ok team_names ")) {
+        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        analyzeTeamNames(msg);
+    } else if (startsWith(msg, "(ok change_player_type ")) {
+        // The server acknowledges the trainer's own type change in this form; it is the
+        // only type-change notice a trainer receives.
+        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        analyzeChangePlayerType(msg);
+    } else {
+        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+    }
+}
+
+void TrainerAgent::analyzeTeamNames(const char* msg) {
+    char left[32];
+    char right[32];
+    const int n =
+        std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
+    if (n == 2) {
+        M_worldmodel.setTeamName(LEFT, left);
+        M_worldmodel.setTeamName(RIGHT, right);
+    } else if (n == 1) {
+        M_worldmodel.setTeamName(LEFT, left);
+    }
+}
+
+void TrainerAgent::analyzeServerParam(const char* msg) {
+    ServerParam::instance().parse(msg, M_config.version());
+    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+    const ServerParam& param = ServerParam::i();
+    if (!param.synchMode() && param.slowDownFactor() >= 2) {
+        const long interval = static_cast<long>(param.simulatorStep()) * param.slowDownFactor();
+        M_client->setIntervalMSec(interval);
+    }
+}
+
+void TrainerAgent::analyzePlayerParam(const char* msg) {
+    PlayerParam::instance().parse(msg, M_config.version());
+}
+
+void TrainerAgent::analyzePlayerType(const char* msg) {
+    PlayerType player_type(ServerParam::i(), msg, M_config.version());
+    PlayerTypeSet::instance().insert(player_type);
+}
+
+void TrainerAgent::analyzeChangePlayerType(const char* msg) {
+    char team_name[32];
+    int unum = -1;
+    int type = -1;
+    if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %d %d )", team_name, &unum, &type) !=
+            3 ||
+        unum < 0 || type < 0) {
+        std::cerr << "trainer: " << M_impl->M_current_time << " ***ERROR*** parse error. " << msg
+                  << std::endl;
+        return;
+    }
+    const std::string name(team_name);
+    if (name == M_worldmodel.teamNameLeft()) {
+        M_worldmodel.setPlayerType(LEFT, unum, type);
+    } else if (name == M_worldmodel.teamNameRight()) {
+        M_worldmodel.setPlayerType(RIGHT, unum, type);
+    } else if (M_worldmodel.teamNameLeft().empty()) {
+        M_worldmodel.setTeamName(LEFT, name);
+        M_worldmodel.setPlayerType(LEFT, unum, type);
+    } else if (M_worldmodel.teamNameRight().empty()) {
+        M_worldmodel.setTeamName(RIGHT, name);
+        M_worldmodel.setPlayerType(RIGHT, unum, type);
+    }
+}
+
+void TrainerAgent::analyzeError(const char* msg) {
+    std::cerr << "trainer: " << M_impl->M_current_time << " recv " << msg << std::endl;
+}
+
+void TrainerAgent::analyzeWarning(const char* msg) {
+    std::cerr << "trainer: " << M_impl->M_current_time << " recv " << msg << std::endl;
+}
+
+}  // namespace orvik

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/process.h"
+#include "support/stand_in_server.h"
+
+using orvik_test::ChildProcess;
+using orvik_test::ProcessResult;
+using orvik_test::ReceivedDatagram;
+using orvik_test::StandInServer;
+
+namespace {
+
+const int kWait = 5000;
+
+// A view at the stopped clock of cycle 0 with the ball at the centre and the given players.
+std::string view(const std::string& players) {
+    return "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" + players + ")";
+}
+
+// Player 1 of the left team touches the ball.
+const std::string kAtBall = " ((p \"Blue\" 1) 0.5 0 0 0 0 0) ((p \"Red\" 1) 40 0 0 0 180 0)";
+// Nobody near the ball, the left team in view.
+const std::string kAway = " ((p \"Blue\" 1) -30 0 0 0 0 0) ((p \"Red\" 1) 40 0 0 0 180 0)";
+// Nobody in view at all (a view of one team only would make that team the left one).
+const std::string kNobody = "";
+
+std::string serverParam(bool synch, const std::string& ball_speed_max = "") {
+    std::string msg = orvik_test::readFixture("protocol-13/server_param.txt");
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
+    if (!synch) {
+        const std::string::size_type pos = msg.find("(synch_mode 1)");
+        if (pos != std::string::npos) msg.replace(pos, 14, "(synch_mode 0)");
+    }
+    if (!ball_speed_max.empty()) {
+        const std::string::size_type pos = msg.find("(ball_speed_max 3)");
+        if (pos != std::string::npos)
+            msg.replace(pos, 18, "(ball_speed_max " + ball_speed_max + ")");
+    }
+    return msg;
+}
+
+std::vector<std::string> trainerArgs(const StandInServer& server,
+                                     const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {ORVIK_TRAINER_BIN, "--host", "127.0.0.1", "--port",
+                                     std::to_string(server.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class TrainerProgramTest : public ::testing::Test {
+  protected:
+    StandInServer server;
+    ChildProcess child;
+
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void TearDown() override {
+        child.wait(kWait);
+        server.stop();
+    }
+
+    // Starts the trainer and answers its init; returns after "(eye on)" unless the eye is off.
+    void startGreeted(const std::vector<std::string>& extra, bool eye = true) {
+        ASSERT_TRUE(child.start(trainerArgs(server, extra)));
+        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
+        ASSERT_TRUE(server.send("(init ok)"));
+        if (eye) {
+            ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+        }
+    }
+
+    // One action step: a view, then "(think)", answered by "(done)".
+    void stepWithThink(const std::string& players) {
+        ASSERT_TRUE(server.send(view(players)));
+        ASSERT_TRUE(server.send("(think)"));
+        ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
+    }
+
+    ProcessResult endByReferee() {
+        server.send("(hear referee 0 time_over)");
+        return child.wait(kWait);
+    }
+
+    std::vector<std::string> textsAfterGreeting() {
+        std::vector<std::string> texts = server.receivedTexts();
+        std::vector<std::string> rest;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i] != "(init (version 13))" && texts[i] != "(eye on)")
+                rest.push_back(texts[i]);
+        }
+        return rest;
+    }
+};
+
+struct Move {
+    double x = 0, y = 0, a = 0, b = 0, c = 0;
+    int n = 0;
+};
+
+Move readPlayerMove(const std::string& text, const std::string& team) {
+    Move m;
+    const std::string head = "(move (player " + team + " 1) ";
+    if (text.compare(0, head.size(), head) != 0) return m;
+    m.n = std::sscanf(text.c_str() + head.size(), "%lf %lf %lf)", &m.x, &m.y, &m.a);
+    return m;
+}
+
+Move readBallMove(const std::string& text) {
+    Move m;
+    m.n = std::sscanf(text.c_str(), "(move (ball) %lf %lf %lf %lf %lf)", &m.x, &m.y, &m.a, &m.b,
+                      &m.c);
+    return m;
+}
+
+double angleDiff(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d < -180.0) d += 360.0;
+    return std::fabs(d);
+}
+
+double deg(double y, double x) { return std::atan2(y, x) * 180.0 / M_PI; }
+
+}  // namespace
+
+TEST_F(TrainerProgramTest, GreetsTheServerAndEndsWithTheGame) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {})));
+    ReceivedDatagram init;
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait, &init));
+    EXPECT_EQ(std::string("(init (version 13))", 19) + '\0', init.bytes);
+    EXPECT_EQ(server.port(), init.local_port);
+
+    ASSERT_TRUE(server.send("(init ok)"));
+    ReceivedDatagram eye;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait, &eye));
+    EXPECT_EQ(server.replyPort(), eye.local_port);
+    EXPECT_EQ(std::string("(eye on)", 8) + '\0', eye.bytes);
+
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
+              server.receivedTexts());
+    EXPECT_TRUE(contains(r.out,
+                         "OK send command [(init (version 13))]\n"
+                         "OK send command [(eye on)]\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.err, "trainer: send init\n")) << r.err;
+}
+
+TEST_F(TrainerProgramTest, EyeAndEarFollowTheirOptions) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {{"--use_ear", "true"}, {"(eye on)", "(ear on)"}},
+        {{"--use_eye", "off", "--use_ear=on"}, {"(ear on)"}},
+        {{"--use_eye", "false"}, {}},
+    };
+    for (const auto& c : cases) {
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(trainerArgs(srv, c.args)));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        ASSERT_TRUE(srv.send("(init ok)"));
+        for (const std::string& s : c.sent) {
+            ASSERT_TRUE(srv.expect(StandInServer::literal(s), kWait)) << s;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        srv.send("(hear referee 0 time_over)");
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_EQ(0, r.exit_status);
+        std::vector<std::string> expected = {"(init (version 13))"};
+        expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+        EXPECT_EQ(expected, srv.receivedTexts());
+    }
+}
+
+TEST_F(TrainerProgramTest, CompressedExchangeAfterTheServerConfirms) {
+    server.setAnswerCompression(true);
+    startGreeted({"--compression", "6"});
+    ReceivedDatagram request;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), kWait, &request));
+    EXPECT_FALSE(request.compressed);
+    // The stand-in answers "(ok compression 6)" plain and then frames everything it sends.
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ReceivedDatagram recover;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait, &recover))
+        << child.currentErr();
+    EXPECT_TRUE(recover.compressed);
+    EXPECT_EQ(0x78, static_cast<unsigned char>(recover.bytes[0]));
+
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_TRUE(contains(r.err, "trainer: [0, 0] set compression level 6\n")) << r.err;
+}
+
+TEST_F(TrainerProgramTest, NoCompressionRequestOutsideOneToNine) {
+    for (const char* level : {"0", "10", "-1"}) {
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(trainerArgs(srv, {"--compression", level})));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        ASSERT_TRUE(srv.send("(init ok)"));
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        srv.send("(hear referee 0 time_over)");
+        EXPECT_EQ(0, proc.wait(kWait).exit_status);
+        EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
+                  srv.receivedTexts())
+            << level;
+    }
+}
+
+TEST_F(TrainerProgramTest, DrillPlacesTheBallThenKicksOnTheFourthStep) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+
+    stepWithThink(kAtBall);
+    for (int i = 0; i < 3; ++i) stepWithThink(kAway);
+    stepWithThink(kAway);
+
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+
+    const std::vector<std::string> sent = textsAfterGreeting();
+    ASSERT_EQ(11u, sent.size()) << ::testing::PrintToString(sent);
+    EXPECT_EQ("(recover)", sent[0]);
+    EXPECT_EQ("(move (ball) 0 0 0 0 0)", sent[1]);
+    EXPECT_EQ("(change_mode play_on)", sent[2]);
+    const Move player = readPlayerMove(sent[3], "Blue");
+    ASSERT_EQ(3, player.n) << sent[3];
+    EXPECT_EQ("(say move player)", sent[4]);
+    for (int i = 5; i <= 8; ++i) EXPECT_EQ("(done)", sent[i]);
+    const Move kick = readBallMove(sent[9]);
+    ASSERT_EQ(5, kick.n) << sent[9];
+    EXPECT_EQ("(done)", sent[10]);
+
+    // Player 1 stands 20 m from the centre and faces it.
+    EXPECT_NEAR(20.0, std::hypot(player.x, player.y), 1e-3);
+    EXPECT_LT(angleDiff(deg(-player.y, -player.x), player.a), 0.01);
+
+    // The ball leaves the centre with a speed in [2, ball_speed_max), towards the placement.
+    EXPECT_EQ(0.0, kick.x);
+    EXPECT_EQ(0.0, kick.y);
+    EXPECT_EQ(0.0, kick.a);
+    const double speed = std::hypot(kick.b, kick.c);
+    EXPECT_GE(speed, 2.0 - 1e-4);
+    EXPECT_LT(speed, 3.0);
+    EXPECT_LE(angleDiff(deg(kick.c, kick.b), deg(player.y, player.x)), 50.0 + 1e-3);
+
+    EXPECT_TRUE(contains(r.out,
+                         "OK send command [(recover)]\n"
+                         "OK send command [(move (ball) 0 0 0 0 0)]\n"
+                         "OK send command [(change_mode play_on)]\n"
+                         "OK send command [" +
+                             sent[3] +
+                             "]\n"
+                             "OK send command [(say move player)]\n"
+                             "trainer: actionImpl set ball center\n"))
+        << r.out;
+    EXPECT_TRUE(
+        contains(r.out, "OK send command [" + sent[9] + "]\ntrainer: actionImpl start ball\n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, "[(done)]"));
+}
+
+TEST_F(TrainerProgramTest, KickWaitsForTheLeftTeam) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    stepWithThink(kAtBall);
+    for (int i = 0; i < 5; ++i) stepWithThink(kNobody);
+    std::vector<std::string> sent = textsAfterGreeting();
+    EXPECT_EQ(5u + 6u, sent.size()) << ::testing::PrintToString(sent);
+
+    stepWithThink(kAway);
+    endByReferee();
+    sent = textsAfterGreeting();
+    ASSERT_EQ(5u + 6u + 2u, sent.size()) << ::testing::PrintToString(sent);
+    EXPECT_EQ(5, readBallMove(sent[11]).n) << sent[11];
+}
+
+TEST_F(TrainerProgramTest, ViewsActWithoutThinkOutsideSynchronousMode) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(say move player)"), kWait));
+    endByReferee();
+    for (const std::string& s : server.receivedTexts()) EXPECT_NE("(done)", s);
+}
+
+TEST_F(TrainerProgramTest, SynchronousModeActsOnlyOnThink) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(true)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(textsAfterGreeting().empty()) << ::testing::PrintToString(textsAfterGreeting());
+
+    ASSERT_TRUE(server.send("(think)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait));
+    // A second think at the same time: one more "(done)" and no action.
+    ASSERT_TRUE(server.send("(think)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait));
+    endByReferee();
+
+    const std::vector<std::string> sent = textsAfterGreeting();
+    ASSERT_EQ(7u, sent.size()) << ::testing::PrintToString(sent);
+    EXPECT_EQ("(recover)", sent[0]);
+    EXPECT_EQ("(say move player)", sent[4]);
+    EXPECT_EQ("(done)", sent[5]);
+    EXPECT_EQ("(done)", sent[6]);
+}
+
+TEST_F(TrainerProgramTest, NoKickWhenTheBallSpeedMaximumIsBelowTwo) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false, "1.5")));
+    stepWithThink(kAtBall);
+    for (int i = 0; i < 6; ++i) stepWithThink(kAway);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<std::string> sent = textsAfterGreeting();
+    EXPECT_EQ(5u + 7u, sent.size()) << ::testing::PrintToString(sent);
+    const std::string warning =
+        "trainer: ***WARNING*** ball_speed_max (1.5) is below the lowest kick speed (2): the "
+        "drill does not kick.\n";
+    const std::string::size_type first = r.err.find(warning);
+    EXPECT_NE(std::string::npos, first) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find(warning, first + 1));
+}
+
+TEST_F(TrainerProgramTest, SilentServerEndsTheProgram) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {"--server_wait_seconds", "1"})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_TRUE(server.send("(init ok)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(child.running());
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+}
+
+TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(trainerArgs(srv, {})));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        ASSERT_TRUE(srv.send("(init ok)"));
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        // The echo follows the send; wait for it so that the signal finds it printed.
+        for (int i = 0; i < 500 && !contains(proc.currentOut(), "[(eye on)]\n"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(proc.signal(sig));
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(0, r.term_signal);
+        EXPECT_EQ("trainer: send init\nKilled. Exiting trainer...\n", r.err);
+        EXPECT_TRUE(contains(r.out, "OK send command [(eye on)]\n")) << r.out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(2u, srv.receivedTexts().size());
+    }
+}
+
+TEST(TrainerProgramStartTest, HelpPrintsBothOptionGroups) {
+    const ProcessResult r = orvik_test::runProcess({ORVIK_TRAINER_BIN, "--help"}, kWait);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_EQ(
+        "\n System options:\n"
+        "  --help (=on)" +
+            std::string(19, ' ') +
+            "print help message. \n"
+            "  --trainer-config <Value> (=\"\") specifies trainer config file. \n"
+            "\n Trainer options:\n"
+            "  --team_name [ -t ] <Value> (=\"ZORLEN_base\")\n"
+            "  --version [ -v ] <Value> (=13)\n"
+            "  --server_wait_seconds <Value> (=5)\n"
+            "  --host [ -h ] <Value> (=\"localhost\")\n"
+            "  --port [ -p ] <Value> (=6001)\n"
+            "  --compression <Value> (=-1)\n"
+            "  --use_eye <Value> (=true)\n"
+            "  --use_ear <Value> (=false)\n"
+            "\n",
+        r.out);
+    EXPECT_EQ("", r.err);
+}
+
+TEST_F(TrainerProgramTest, UnsupportedVersionsAreRefused) {
+    for (const char* version : {"14", "0.5"}) {
+        const ProcessResult r =
+            orvik_test::runProcess(trainerArgs(server, {"--version", version}), kWait);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
+    }
+    EXPECT_FALSE(server.waitForCount(1, 200));
+}
+
+TEST_F(TrainerProgramTest, UnknownOptionsAreReportedAndTheProgramRuns) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {"--foo", "1"})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_TRUE(contains(r.err, "trainer: ***WARNING*** detected unsupported options: --foo 1 \n"))
+        << r.err;
+}
+
+TEST_F(TrainerProgramTest, ConfigurationFileAndCommandLine) {
+    char path[] = "/tmp/orvik_trainer_conf_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream file(path);
+        file << "host : 127.0.0.1\n"
+             << "port = " << server.port() << "\n"
+             << "team_name FileTeam\n"
+             << "use_ear : true\n";
+    }
+    ASSERT_TRUE(child.start({ORVIK_TRAINER_BIN, "--trainer-config", path, "-t", "Blue"}));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_TRUE(server.send("(init ok)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(ear on)"), kWait));
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ASSERT_TRUE(server.expect(R"(^\(move \(player Blue 1\) )", kWait));
+    endByReferee();
+    std::remove(path);
+}
+
+TEST_F(TrainerProgramTest, RefusedInitReplyEndsTheProgram) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_TRUE(server.send("(reconnect 2)"));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_TRUE(
+        contains(r.err, "trainer: Failed to init trainer.. init reply message=[(reconnect 2)]\n"))
+        << r.err;
+}

@@ -1,0 +1,472 @@
+#include "orvik/trainer/trainer_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvik/coach/global_world_model.h"
+#include "orvik/common/basic_client.h"
+#include "orvik/common/server_param.h"
+#include "orvik/game_mode.h"
+#include "orvik/game_time.h"
+#include "orvik/trainer/trainer_command.h"
+#include "support/stand_in_server.h"
+
+using namespace orvik;
+using orvik_test::StandInServer;
+
+namespace {
+
+// Counts the behaviour's steps and opens the agent's protected operations to the tests.
+class TestTrainer : public TrainerAgent {
+  public:
+    int actions = 0;
+
+    using TrainerAgent::handleMessage;
+    using TrainerAgent::handleStart;
+    using TrainerAgent::handleTimeout;
+    using TrainerAgent::parse;
+    using TrainerAgent::sendCommand;
+
+  protected:
+    void actionImpl() override { ++actions; }
+};
+
+const char* const kView0 = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
+
+std::string view(long cycle, double ball_x = 0.0) {
+    return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " +
+           std::to_string(ball_x) + " 0 0 0) ((p \"TeamA\" 2) -20 10 0 0 -126 0))";
+}
+
+class TrainerAgentTest : public ::testing::Test {
+  protected:
+    StandInServer server;
+    BasicClient client;
+    TestTrainer agent;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        const std::string port = std::to_string(server.port());
+        const char* argv[] = {"orvik_trainer", "--host", "127.0.0.1", "--port", port.c_str()};
+        ASSERT_TRUE(agent.init(&client, 5, argv));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(agent.handleStart());
+        EXPECT_EQ("trainer: send init\n", testing::internal::GetCapturedStderr());
+        EXPECT_EQ("OK send command [(init (version 13))]\n",
+                  testing::internal::GetCapturedStdout());
+        ASSERT_TRUE(server.expect(StandInServer::literal("(init (version 13))"), 2000));
+    }
+
+    void TearDown() override { server.stop(); }
+
+    // Parses one message and gives what it printed on standard error.
+    std::string parseErr(const std::string& msg) {
+        testing::internal::CaptureStderr();
+        agent.parse(msg.c_str());
+        return testing::internal::GetCapturedStderr();
+    }
+
+    // The lines of parseErr that the trainer itself printed (the world model warns on its own).
+    std::string ownErr(const std::string& msg) {
+        const std::string err = parseErr(msg);
+        std::string own;
+        std::string::size_type pos = 0;
+        while (pos < err.size()) {
+            std::string::size_type end = err.find('\n', pos);
+            end = (end == std::string::npos) ? err.size() : end + 1;
+            const std::string line = err.substr(pos, end - pos);
+            if (line.compare(0, 8, "trainer:") == 0) own += line;
+            pos = end;
+        }
+        return own;
+    }
+
+    // Parses one message and gives what it printed on standard output.
+    std::string parseOut(const std::string& msg) {
+        testing::internal::CaptureStdout();
+        agent.parse(msg.c_str());
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // The agent's current time, as its log lines print it.
+    std::string now() {
+        const std::string line = parseErr("(error probe)");
+        const std::string head = "trainer: ";
+        const std::string tail = " recv (error probe)\n";
+        if (line.compare(0, head.size(), head) != 0 || line.size() < head.size() + tail.size()) {
+            return "?" + line;
+        }
+        return line.substr(head.size(), line.size() - head.size() - tail.size());
+    }
+
+    // Parses the message, then runs the message handler on an empty socket.
+    void step(const std::string& msg) {
+        testing::internal::CaptureStdout();
+        agent.parse(msg.c_str());
+        agent.handleMessage();
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Datagrams received after the init.
+    std::vector<std::string> sentAfterInit() {
+        std::vector<std::string> texts = server.receivedTexts();
+        if (!texts.empty()) texts.erase(texts.begin());
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(TrainerAgentTest, ViewsCountStoppedStepsUntilTheRefereeStartsTheClock) {
+    EXPECT_EQ("[0, 0]", now());
+    EXPECT_EQ("", ownErr(kView0));
+    EXPECT_EQ("[0, 1]", now());
+    ownErr(kView0);
+    EXPECT_EQ("[0, 2]", now());
+    // A referee call of the same cycle leaves the time alone while the clock stands.
+    EXPECT_EQ("", ownErr("(hear referee 0 kick_off_l)"));
+    EXPECT_EQ("[0, 2]", now());
+    EXPECT_EQ("", ownErr(view(1)));
+    EXPECT_EQ("[1, 0]", now());
+    EXPECT_EQ("", ownErr(view(1)));
+    EXPECT_EQ("[1, 0]", now());
+}
+
+TEST_F(TrainerAgentTest, AJumpWhileTheClockStandsIsReported) {
+    ownErr("(hear referee 0 kick_off_l)");
+    EXPECT_EQ("", ownErr(view(47)));
+    EXPECT_EQ("[47, 0]", now());
+    EXPECT_EQ("", ownErr(view(50)));
+    EXPECT_EQ("[50, 0]", now());
+
+    ownErr("(hear referee 50 play_on)");
+    ownErr(view(47));
+    ownErr("(hear referee 47 before_kick_off)");
+    EXPECT_EQ(
+        "trainer: server cycle stopped mode: previous server time is incorrect?? [47, 0] -> 50\n",
+        ownErr(view(50)));
+    EXPECT_EQ("[50, 0]", now());
+    // The next cycle is no jump.
+    EXPECT_EQ("", ownErr(view(51)));
+}
+
+TEST_F(TrainerAgentTest, HearFromOthersOnlyAdvancesTheTime) {
+    parseErr("(hear referee 0 play_on)");
+    const GameMode::Type before = agent.world().gameMode().type();
+    for (const std::string& msg :
+         {std::string("(hear 12 (p \"TeamA\" 3) \"hi3\")"), std::string("(hear 13 self hello)"),
+          std::string("(hear 14 online_coach_left \"(freeform \"x\")\")"),
+          std::string("(hear 15 referee \"hello_from_trainer\")")}) {
+        SCOPED_TRACE(msg);
+        EXPECT_EQ("", parseErr(msg));
+    }
+    EXPECT_EQ("[15, 0]", now());
+    EXPECT_EQ(before, agent.world().gameMode().type());
+    EXPECT_TRUE(client.isServerAlive());
+}
+
+TEST_F(TrainerAgentTest, RefereeCallsReachTheWorldModelUntilTheGameEnds) {
+    EXPECT_EQ("", parseErr("(hear referee 0 kick_off_l)"));
+    EXPECT_EQ(GameMode::KickOff_, agent.world().gameMode().type());
+    EXPECT_EQ(LEFT, agent.world().gameMode().side());
+
+    // A word the game mode does not know changes nothing and prints nothing.
+    EXPECT_EQ("", parseErr("(hear referee 3 no_such_mode)"));
+    EXPECT_EQ(GameMode::KickOff_, agent.world().gameMode().type());
+
+    EXPECT_EQ("", parseErr("(hear referee 4 play_on)"));
+    EXPECT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+    EXPECT_TRUE(client.isServerAlive());
+
+    EXPECT_EQ("", parseErr("(hear referee 9 time_over)"));
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+}
+
+TEST_F(TrainerAgentTest, TheOlderRefereeFormIsReadToo) {
+    parseErr("(hear 0 referee kick_off_r)");
+    EXPECT_EQ(GameMode::KickOff_, agent.world().gameMode().type());
+    EXPECT_EQ(RIGHT, agent.world().gameMode().side());
+}
+
+TEST_F(TrainerAgentTest, InitReplyWithDefaultsSwitchesTheViewOnOnly) {
+    EXPECT_EQ("OK send command [(eye on)]\n", parseOut("(init ok)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(std::vector<std::string>{"(eye on)"}, sentAfterInit());
+    EXPECT_TRUE(client.isServerAlive());
+}
+
+TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
+    const char* const replies[] = {"(reconnect 3)", "(init error)"};
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        client.setServerAlive(true);
+        EXPECT_EQ(
+            std::string("trainer: Failed to init trainer.. init reply message=[") + reply + "]\n",
+            parseErr(reply));
+        EXPECT_FALSE(client.isServerAlive());
+    }
+}
+
+TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
+    const struct {
+        const char* msg;
+        const char* out;
+    } cases[] = {
+        {"(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))",
+         "trainer: [0, 0] recv (ok look ...\n"},
+        {"(ok check_ball 0 in_field)", "trainer: [0, 0] recv (ok check_ball ...\n"},
+        {"(ok eye on)", "trainer: [0, 0] recv (ok eye on)\n"},
+        {"(ok ear off)", "trainer: [0, 0] recv (ok ear off)\n"},
+        {"(ok move)", "trainer: [0, 0] recv (ok move)\n"},
+        {"(ok team_names)", "trainer: [0, 0] recv (ok team_names)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.out, parseOut(c.msg));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    }
+}
+
+TEST_F(TrainerAgentTest, CompressionFollowsTheServersConfirmation) {
+    EXPECT_EQ("", parseErr("(ok compression x)"));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
+    testing::internal::GetCapturedStdout();
+    orvik_test::ReceivedDatagram plain;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &plain));
+    EXPECT_FALSE(plain.compressed);
+
+    EXPECT_EQ("trainer: [0, 0] set compression level 3\n", parseErr("(ok compression 3)"));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
+    testing::internal::GetCapturedStdout();
+    orvik_test::ReceivedDatagram packed;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &packed));
+    EXPECT_TRUE(packed.compressed);
+    client.setCompressionLevel(0);
+}
+
+TEST_F(TrainerAgentTest, TeamNamesReply) {
+    parseOut("(ok team_names (team l TeamA))");
+    EXPECT_EQ("TeamA", agent.world().teamNameLeft());
+    EXPECT_EQ("", agent.world().teamNameRight());
+    parseOut("(ok team_names (team l Reds) (team r Blues))");
+    EXPECT_EQ("Reds", agent.world().teamNameLeft());
+    EXPECT_EQ("Blues", agent.world().teamNameRight());
+}
+
+TEST_F(TrainerAgentTest, TypeChangeAcknowledgementsRecordTheType) {
+    parseOut("(ok team_names (team l TeamA) (team r TeamB))");
+    EXPECT_EQ("trainer: [0, 0] recv (ok change_player_type TeamB 2 5)\n",
+              parseOut("(ok change_player_type TeamB 2 5)"));
+    EXPECT_EQ(5, agent.world().heteroID(RIGHT, 2));
+    parseOut("(ok change_player_type TeamA 7 3)");
+    EXPECT_EQ(3, agent.world().heteroID(LEFT, 7));
+    // A third team changes nothing.
+    parseOut("(ok change_player_type TeamC 7 4)");
+    EXPECT_EQ(3, agent.world().heteroID(LEFT, 7));
+}
+
+TEST_F(TrainerAgentTest, TypeChangeOfAnUnknownTeamNamesIt) {
+    parseOut("(ok change_player_type TeamB 2 5)");
+    EXPECT_EQ("TeamB", agent.world().teamNameLeft());
+    EXPECT_EQ(5, agent.world().heteroID(LEFT, 2));
+    parseOut("(ok change_player_type TeamA 4 1)");
+    EXPECT_EQ("TeamA", agent.world().teamNameRight());
+    EXPECT_EQ(1, agent.world().heteroID(RIGHT, 4));
+}
+
+TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
+    const char* const msgs[] = {"(ok change_player_type TeamB -2 5)",
+                                "(ok change_player_type TeamB 2 x)", "(change_player_type 2 5)"};
+    for (const char* msg : msgs) {
+        SCOPED_TRACE(msg);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(std::string("trainer: [0, 0] ***ERROR*** parse error. ") + msg + "\n",
+                  parseErr(msg));
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ("", agent.world().teamNameLeft());
+}
+
+TEST_F(TrainerAgentTest, DispatcherLines) {
+    const struct {
+        const char* msg;
+        std::string err;
+    } cases[] = {
+        {"(foo bar)", "trainer:[0, 0] received unsupported Message : [(foo bar)]\n"},
+        {"(score 10 1 0)", "trainer: [0, 0] recv score (score 10 1 0)\n"},
+        {"(error unknown_command)", "trainer: [0, 0] recv (error unknown_command)\n"},
+        {"(warning no_team_found)", "trainer: [0, 0] recv (warning no_team_found)\n"},
+        {"(see_global x)", "trainer: time parse error msg=[(see_global x)]\n"},
+        {"(hear 0", "trainer: [0, 0] *** ERROR *** failed to parse hear sender. [(hear 0\n"},
+        {"(hear referee 0)", "trainer: [0, 0] playmode scan error. (hear referee 0)\n"},
+        {"(think)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        EXPECT_EQ(c.err, parseErr(c.msg));
+    }
+}
+
+TEST_F(TrainerAgentTest, OverlongWordsAreReadWithinTheirBuffers) {
+    const std::string word(400, 'w');
+    const std::string long_sender = "(hear " + word + " 5 hello)";
+    EXPECT_EQ("trainer: time parse error msg=[" + long_sender + "]\n", parseErr(long_sender));
+    parseErr("(hear 0 " + word + " hello)");
+    EXPECT_EQ("", parseErr("(hear referee 1 " + std::string(600, 'm') + ")"));
+    EXPECT_TRUE(client.isServerAlive());
+}
+
+TEST_F(TrainerAgentTest, ThinkGetsOneDoneAfterTheStep) {
+    step(kView0);
+    EXPECT_EQ(1, agent.actions);
+    testing::internal::CaptureStdout();
+    agent.parse("(think)");
+    agent.handleMessage();
+    // "(done)" is sent but not echoed.
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(1, agent.actions);
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), 2000));
+
+    step(kView0);
+    EXPECT_EQ(2, agent.actions);
+    agent.handleMessage();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(std::vector<std::string>{"(done)"}, sentAfterInit());
+}
+
+TEST_F(TrainerAgentTest, RunningClockActsOncePerCycle) {
+    parseErr("(hear referee 0 play_on)");
+    step(view(1));
+    step(view(1));
+    EXPECT_EQ(1, agent.actions);
+    step(view(2));
+    EXPECT_EQ(2, agent.actions);
+}
+
+TEST_F(TrainerAgentTest, ViewOfAnOlderTimeDoesNotAct) {
+    parseErr("(hear referee 0 play_on)");
+    testing::internal::CaptureStdout();
+    agent.parse(view(10).c_str());
+    agent.parse("(hear referee 11 free_kick_l)");
+    agent.handleMessage();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, agent.actions);
+    step(view(11));
+    EXPECT_EQ(1, agent.actions);
+}
+
+TEST_F(TrainerAgentTest, ViewAfterARefereeCallOfItsCycleIsMerged) {
+    parseErr("(hear referee 0 play_on)");
+    step(view(10, 1.0));
+    ASSERT_EQ(GameTime(10, 0), agent.world().seeTime());
+    parseErr("(hear referee 11 free_kick_l)");
+    step(view(11, 5.0));
+    EXPECT_EQ(GameTime(11, 0), agent.world().seeTime());
+    EXPECT_DOUBLE_EQ(5.0, agent.world().ball().pos().x);
+    EXPECT_EQ(2, agent.actions);
+
+    // A second view of the same time is not merged again.
+    testing::internal::CaptureStderr();
+    step(view(11, 7.0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(5.0, agent.world().ball().pos().x);
+}
+
+TEST_F(TrainerAgentTest, SynchronousModeActsOnlyOnThink) {
+    ASSERT_TRUE(ServerParam::instance().parse("(server_param (synch_mode 1))", 13.0));
+    step(kView0);
+    step(kView0);
+    EXPECT_EQ(0, agent.actions);
+    step("(think)");
+    EXPECT_EQ(1, agent.actions);
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), 2000));
+    ASSERT_TRUE(ServerParam::instance().parse("(server_param (synch_mode 0))", 13.0));
+}
+
+TEST_F(TrainerAgentTest, SilenceLongerThanTheWaitEndsTheAgent) {
+    testing::internal::CaptureStderr();
+    agent.handleTimeout(50, 5000);
+    EXPECT_TRUE(client.isServerAlive());
+    agent.handleTimeout(51, 5100);
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
+TEST_F(TrainerAgentTest, RefusedCommandIsNotSent) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.sendCommand(TrainerMovePlayerCommand("Blue", 12, Vector2D(0, 0))));
+    EXPECT_EQ("TranierMovePlayerCommand: illegal uniform number\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(TrainerAgentTest, FinalizeClearsTheAliveFlagOnce) {
+    EXPECT_TRUE(client.isServerAlive());
+    agent.finalize();
+    EXPECT_FALSE(client.isServerAlive());
+    agent.finalize();
+    EXPECT_FALSE(client.isServerAlive());
+}
+
+TEST(TrainerAgentInitTest, VersionRange) {
+    const struct {
+        const char* version;
+        bool accepted;
+        const char* err;
+    } cases[] = {
+        {"13", true, ""},
+        {"1.0", true, ""},
+        {"13.99", true, ""},
+        {"14.0", false, "Unsupported client version: 14\n"},
+        {"0.5", false, "Unsupported client version: 0.5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        BasicClient client;
+        client.setServerAlive(true);
+        TestTrainer agent;
+        const char* argv[] = {"orvik_trainer", "--version", c.version};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
+        EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.accepted, client.isServerAlive());
+    }
+}
+
+TEST(TrainerAgentInitTest, FinalizeWithoutClientDoesNothing) {
+    TestTrainer agent;
+    agent.finalize();
+    testing::internal::CaptureStderr();
+    agent.handleTimeout(1, 100000);
+    EXPECT_EQ("TrainerAgent::handleTimeout(). Client is not registered.\n",
+              testing::internal::GetCapturedStderr());
+    testing::internal::CaptureStderr();
+    agent.handleMessage();
+    EXPECT_EQ("TrainerAgent::handleMessage(). Client is not registered.\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(agent.handleStart());
+}
+
+TEST(TrainerAgentInitTest, EmptyHostIsRefusedAtStart) {
+    BasicClient client;
+    TestTrainer agent;
+    const char* argv[] = {"orvik_trainer", "--host", ""};
+    ASSERT_TRUE(agent.init(&client, 3, argv));
+    client.setServerAlive(true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.handleStart());
+    EXPECT_EQ("trainer: ***ERROR*** server host name is empty\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(client.isServerAlive());
+}
