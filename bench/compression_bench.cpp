@@ -9,25 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "orvik/gz/gzcompressor.h"
 
 namespace {
 
 // The longest view of the captured match, with its NUL, as the client would send it.
 const std::string& view() {
-    static const std::string text = [] {
-        std::ifstream in(std::string(ORVIK_FIXTURES_DIR) +
-                         "/protocol-13/see_global_22_players.txt");
-        std::string line;
-        std::string longest;
-        while (std::getline(in, line)) {
-            if (line.size() > longest.size()) longest = line;
-        }
-        if (longest.empty()) {
-            std::cerr << "compression_bench: no view fixture found" << std::endl;
-        }
-        return longest + '\0';
-    }();
+    static const std::string text = orvik_bench::longestCapturedView() + '\0';
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
 #include "orvik/common/audio_memory.h"
@@ -42,23 +43,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The longest 22-player view of the captured match (it carries kick flags).
-const std::string& view() {
-    static const std::string text = [] {
-        std::ifstream in(std::string(ORVIK_FIXTURES_DIR) +
-                         "/protocol-13/see_global_22_players.txt");
-        std::string line;
-        std::string longest;
-        while (std::getline(in, line)) {
-            if (line.size() > longest.size()) longest = line;
-        }
-        if (longest.empty()) {
-            std::cerr << "world_model_bench: no view fixture found" << std::endl;
-        }
-        return longest;
-    }();
-    return text;
-}
+const std::string& view() { return orvik_bench::longestCapturedView(); }
 
 // Every number of the view read with strtod, the least any parser of it has to do.
 void BM_StrtodFloor(benchmark::State& state) {

@@ -3,28 +3,11 @@
 #include <cassert>
 #include <sstream>
 
+#include "orvik/common/read_values.h"
 #include "orvik/param/param_map.h"
 #include "orvik/param/rcss_param_parser.h"
 
 namespace orvik {
-
-namespace {
-
-// A value is assigned only when its extraction succeeds.
-template <typename T>
-void readValue(std::istream& is, T& value) {
-    T tmp{};
-    if (is >> tmp) {
-        value = tmp;
-    }
-}
-
-template <typename... Ts>
-void readValues(std::istream& is, Ts&... values) {
-    (readValue(is, values), ...);
-}
-
-}  // namespace
 
 PlayerParam& PlayerParam::instance() {
     static PlayerParam s_instance;
@@ -68,13 +51,13 @@ bool PlayerParam::parseV7(const char* msg) {
     std::string message_name;
     is >> message_name;
 
-    readValues(is, M_player_types, M_subs_max, M_pt_max, M_player_speed_max_delta_min,
-               M_player_speed_max_delta_max, M_stamina_inc_max_delta_factor,
-               M_player_decay_delta_min, M_player_decay_delta_max, M_inertia_moment_delta_factor,
-               M_dash_power_rate_delta_min, M_dash_power_rate_delta_max, M_player_size_delta_factor,
-               M_kickable_margin_delta_min, M_kickable_margin_delta_max, M_kick_rand_delta_factor,
-               M_extra_stamina_delta_min, M_extra_stamina_delta_max, M_effort_max_delta_factor,
-               M_effort_min_delta_factor);
+    detail::readValues(
+        is, M_player_types, M_subs_max, M_pt_max, M_player_speed_max_delta_min,
+        M_player_speed_max_delta_max, M_stamina_inc_max_delta_factor, M_player_decay_delta_min,
+        M_player_decay_delta_max, M_inertia_moment_delta_factor, M_dash_power_rate_delta_min,
+        M_dash_power_rate_delta_max, M_player_size_delta_factor, M_kickable_margin_delta_min,
+        M_kickable_margin_delta_max, M_kick_rand_delta_factor, M_extra_stamina_delta_min,
+        M_extra_stamina_delta_max, M_effort_max_delta_factor, M_effort_min_delta_factor);
 
     return is.good();
 }

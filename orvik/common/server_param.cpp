@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "orvik/common/read_values.h"
 #include "orvik/param/param_map.h"
 #include "orvik/param/rcss_param_parser.h"
 
@@ -25,21 +26,6 @@ constexpr int REGISTERED_COUNT = 0
 #undef ORVIK_SP_COUNT_S
 #undef ORVIK_SP_COUNT_V
     ;
-
-// Plain stream extraction into each value in turn. A value is assigned only when its
-// extraction succeeds, so a failing value and every later one keep what they held.
-template <typename T>
-void readValue(std::istream& is, T& value) {
-    T tmp{};
-    if (is >> tmp) {
-        value = tmp;
-    }
-}
-
-template <typename... Ts>
-void readValues(std::istream& is, Ts&... values) {
-    (readValue(is, values), ...);
-}
 
 }  // namespace
 
@@ -137,7 +123,7 @@ bool ServerParam::parseV7(const char* msg) {
     std::string message_name;
     is >> message_name;
 
-    readValues(
+    detail::readValues(
         is, M_goal_width, M_inertia_moment, M_player_size, M_player_decay, M_player_rand,
         M_player_weight, M_player_speed_max, M_player_accel_max, M_stamina_max, M_stamina_inc_max,
         M_recover_init, M_recover_dec_thr, M_recover_min, M_recover_dec, M_effort_init,
