@@ -18,13 +18,16 @@ shift $((OPTIND - 1))
 
 "$root/scripts/deps.sh" clang libclang-rt-dev
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Optimised, but with assertions: an input that reaches a failing assertion is a finding too.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
+# Only the fuzz targets (and the library under them) are built.
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 out="$root/fuzz-out"
 mkdir -p "$out"
 
@@ -48,8 +51,8 @@ run_one() {
 export -f run_one
 export build root out seconds runs
 
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "$out/summary.txt"
 echo "target result executions"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "$out/summary.txt"
 if grep -q FINDING "$out/summary.txt"; then
   echo "fuzzing found problems" >&2
   exit 1

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "orvik/coach/global_visual_sensor.h"
@@ -57,7 +58,9 @@ class TrainerAgentImpl {
                 }
                 return;
             }
-            if (cycle != M_current_time.cycle() + 1) {
+            // Compared without adding to the largest cycle a message can name.
+            const long previous = M_current_time.cycle();
+            if (previous == std::numeric_limits<long>::max() || cycle != previous + 1) {
                 std::cerr << "trainer: server cycle stopped mode:"
                           << " previous server time is incorrect?? " << M_current_time << " -> "
                           << cycle << std::endl;
