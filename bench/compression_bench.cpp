@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -64,36 +63,20 @@ BENCHMARK(BM_Compress)->Arg(1)->Arg(6)->Arg(9);
 BENCHMARK(BM_Inflate)->Arg(1)->Arg(6)->Arg(9);
 
 // Prints, after the table, how many times slower than the copy each run was.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public orvik_bench::RelativeReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double copy_time = 0.0;
-        for (const auto& t : times_) {
-            if (t.first == "BM_Memcpy") copy_time = t.second;
-        }
-        if (copy_time <= 0.0) return;
-        std::printf("view of %zu bytes; time relative to memcpy of the same bytes:\n",
-                    view().size());
-        for (const auto& t : times_) {
-            if (t.first != "BM_Memcpy") {
-                std::printf("  %-16s %10.1f x memcpy\n", t.first.c_str(), t.second / copy_time);
-            }
-        }
-        std::fflush(stdout);
-    }
+    RatioReporter() : RelativeReporter("BM_Memcpy") {}
 
   private:
-    std::vector<std::pair<std::string, double>> times_;
+    void printSummary(const std::vector<Result>& results, double copy_time) override {
+        std::printf("view of %zu bytes; time relative to memcpy of the same bytes:\n",
+                    view().size());
+        for (const Result& r : results) {
+            if (r.name != baseline()) {
+                std::printf("  %-16s %10.1f x memcpy\n", r.name.c_str(), r.time / copy_time);
+            }
+        }
+    }
 };
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <new>
 #include <string>
 #include <utility>
@@ -116,41 +115,24 @@ BENCHMARK(BM_SensorParse);
 BENCHMARK(BM_ParseAndMerge);
 
 // Prints, after the table, each time and how many times the strtod floor it took.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public orvik_bench::RelativeReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-                auto it = run.counters.find("allocs_per_view");
-                if (it != run.counters.end()) allocs_[run.benchmark_name()] = it->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double floor_time = 0.0;
-        for (const auto& t : times_) {
-            if (t.first == "BM_StrtodFloor") floor_time = t.second;
-        }
-        if (floor_time <= 0.0) return;
-        std::printf("view of %zu bytes; time per view and relative to the strtod floor:\n",
-                    view().size());
-        for (const auto& t : times_) {
-            std::printf("  %-18s %10.0f ns %8.2f x floor", t.first.c_str(), t.second,
-                        t.second / floor_time);
-            auto it = allocs_.find(t.first);
-            if (it != allocs_.end()) std::printf("   %.2f allocations per view", it->second);
-            std::printf("\n");
-        }
-        std::fflush(stdout);
-    }
+    RatioReporter() : RelativeReporter("BM_StrtodFloor") {}
 
   private:
-    std::vector<std::pair<std::string, double>> times_;
-    std::map<std::string, double> allocs_;
+    void printSummary(const std::vector<Result>& results, double floor_time) override {
+        std::printf("view of %zu bytes; time per view and relative to the strtod floor:\n",
+                    view().size());
+        for (const Result& r : results) {
+            std::printf("  %-18s %10.0f ns %8.2f x floor", r.name.c_str(), r.time,
+                        r.time / floor_time);
+            auto it = r.counters.find("allocs_per_view");
+            if (it != r.counters.end()) {
+                std::printf("   %.2f allocations per view", it->second.value);
+            }
+            std::printf("\n");
+        }
+    }
 };
 
 }  // namespace
