@@ -9,6 +9,19 @@ bool isSupportedClientVersion(const double version) {
     return std::isfinite(version) && 1.0 <= version && version < 14.0;
 }
 
+bool isSafeTeamName(const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f || c == '(' || c == ')' || c == '"' || c == '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool readCompressionReply(const char* msg, int* level) {
     static const char kPrefix[] = "(ok compression ";
     if (!msg || !level || std::strncmp(msg, kPrefix, sizeof(kPrefix) - 1) != 0) {

@@ -7,7 +7,7 @@
 
 namespace orvik {
 
-SoccerAgent::SoccerAgent() : M_client(nullptr) {}
+SoccerAgent::SoccerAgent() : M_client(nullptr), M_start_failed(false) {}
 
 SoccerAgent::~SoccerAgent() {}
 

@@ -13,6 +13,8 @@ class SoccerAgent {
     BasicClient* M_client;
 
   private:
+    bool M_start_failed;
+
     SoccerAgent(const SoccerAgent&) = delete;
     SoccerAgent& operator=(const SoccerAgent&) = delete;
 
@@ -23,6 +25,11 @@ class SoccerAgent {
     // Stores the client and runs initImpl over the command line; false also clears the
     // client's alive flag.
     bool init(BasicClient* client, int argc, const char* const* argv);
+
+    // True once the session with the server could not begin: no connection, the init refused,
+    // or never answered within the wait limit. The program then ends with status 1; a session
+    // that began and ended (game over, the server gone silent) is not a failure.
+    bool startFailed() const { return M_start_failed; }
 
   protected:
     // The agent's own option handling; false stops the program.
@@ -35,6 +42,9 @@ class SoccerAgent {
     virtual void handleTimeout(const int timeout_count, const int waited_msec) = 0;
     // Called once when the loop has ended.
     virtual void handleExit() = 0;
+
+    // Marks the start as failed (see startFailed); the agent also prints the reason.
+    void setStartFailed() { M_start_failed = true; }
 
     friend class BasicClient;
 };
