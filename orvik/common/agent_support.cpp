@@ -2,8 +2,67 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <limits>
+
+#include "orvik/param/cmd_line_parser.h"
+#include "orvik/param/conf_file_parser.h"
+#include "orvik/param/param_map.h"
 
 namespace orvik {
+
+bool startsWith(const char* msg, const char* prefix) {
+    return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
+}
+
+bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
+                      const char* config_description, ParamMap& agent_map) {
+    bool help = false;
+    std::string config_file;
+
+    ParamMap system_param_map("System options");
+    // clang-format off
+    system_param_map.add()
+        ("help", "", BoolSwitch(&help), "print help message.")
+        (config_option, "", &config_file, config_description);
+    // clang-format on
+
+    cmd_parser.parse(system_param_map);
+
+    if (help) {
+        system_param_map.printHelp(std::cout, true);
+        agent_map.printHelp(std::cout, true);
+        return false;
+    }
+
+    if (!config_file.empty()) {
+        ConfFileParser conf_parser(config_file, ":=", "");
+        conf_parser.parse(agent_map);
+    }
+
+    cmd_parser.parse(agent_map);
+    return true;
+}
+
+TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_stopped,
+                          const bool by_see_global) {
+    const long previous = current->cycle();
+    if (clock_stopped) {
+        if (cycle == previous) {
+            if (!by_see_global || current->stopped() == std::numeric_limits<long>::max()) {
+                return TimeStep::Unchanged;
+            }
+            current->assign(cycle, current->stopped() + 1);
+            return TimeStep::StoppedStep;
+        }
+        current->assign(cycle, 0);
+        // Compared without adding to the largest cycle a message can name.
+        const bool next = previous != std::numeric_limits<long>::max() && cycle == previous + 1;
+        return next ? TimeStep::Resumed : TimeStep::ResumedOutOfOrder;
+    }
+    current->assign(cycle, 0);
+    return cycle == previous ? TimeStep::SameCycle : TimeStep::NewCycle;
+}
 
 bool isSupportedClientVersion(const double version) {
     return std::isfinite(version) && 1.0 <= version && version < 14.0;

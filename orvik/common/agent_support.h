@@ -5,7 +5,37 @@
 
 #include <string>
 
+#include "orvik/game_time.h"
+
 namespace orvik {
+
+class CmdLineParser;
+class ParamMap;
+
+// True when msg begins with the whole prefix.
+bool startsWith(const char* msg, const char* prefix);
+
+// The option handling both agents share: a "System options" map with "help" and the
+// configuration-file option (config_option, described by config_description), parsed from the
+// command line; with help, the help of both maps on standard output and false. Otherwise the
+// named file fills agent_map, then the command line does (so it wins), and the result is true.
+bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
+                      const char* config_description, ParamMap& agent_map);
+
+// How a message's cycle moved an agent's current time (see advanceAgentTime).
+enum class TimeStep {
+    Unchanged,          // clock stopped, same cycle, not a view
+    StoppedStep,        // clock stopped, same cycle, a view: one more stopped step
+    Resumed,            // clock stopped, the next cycle
+    ResumedOutOfOrder,  // clock stopped, any other cycle (the previous time looks wrong)
+    NewCycle,           // clock running, another cycle
+    SameCycle,          // clock running, the same cycle (a stopped count is dropped)
+};
+
+// The agents' time rule: while the server clock stands still only full-field views of the same
+// cycle count stopped steps; any other cycle sets (cycle, 0). Never overflows.
+TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_stopped,
+                          const bool by_see_global);
 
 // True for a protocol version a client may announce: a finite value with 1.0 <= version < 14.0
 // (NaN and the infinities fail).

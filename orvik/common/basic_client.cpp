@@ -15,7 +15,8 @@
 
 namespace orvik {
 
-BasicClient::BasicClient() : M_server_alive(false), M_interval_msec(10), M_compression_level(0) {
+BasicClient::BasicClient()
+    : M_server_alive(false), M_interval_msec(10), M_compression_level(0), M_farewell_ready(0) {
     std::memset(M_buffer, 0, sizeof(M_buffer));
 }
 
@@ -105,6 +106,7 @@ int BasicClient::setCompressionLevel(const int level) {
         M_compressor.reset(new GZCompressor(level));
         M_decompressor.reset(new GZDecompressor());
     }
+    prepareFarewell();
     return old_level;
 }
 
@@ -153,6 +155,36 @@ int BasicClient::sendMessage(const char* msg) {
                               static_cast<unsigned int>(M_compressed_text.size()));
     }
     return M_socket->send(msg, len);
+}
+
+void BasicClient::setFarewellMessage(const std::string& msg) {
+    M_farewell_ready = 0;
+    M_farewell.assign(msg.c_str(), std::strlen(msg.c_str()) + 1);
+    prepareFarewell();
+}
+
+void BasicClient::prepareFarewell() {
+    if (M_farewell.empty()) {
+        return;
+    }
+    // Marked plain while the compressed form is rebuilt, so a handler never reads it half made.
+    M_farewell_ready = 1;
+    if (M_compression_level > 0 && M_compressor) {
+        M_compressor->compress(M_farewell.data(), static_cast<int>(M_farewell.size()),
+                               M_farewell_compressed);
+        if (!M_farewell_compressed.empty()) {
+            M_farewell_ready = 2;
+        }
+    }
+}
+
+int BasicClient::sendFarewellMessage() {
+    if (!M_socket || M_farewell_ready == 0) {
+        return 0;
+    }
+    const std::string& bytes = (M_farewell_ready == 2) ? M_farewell_compressed : M_farewell;
+    return M_socket->sendDatagramPacketQuietly(bytes.data(),
+                                               static_cast<unsigned int>(bytes.size()));
 }
 
 }  // namespace orvik

@@ -1,6 +1,8 @@
 #ifndef ORVIK_COMMON_BASIC_CLIENT_H
 #define ORVIK_COMMON_BASIC_CLIENT_H
 
+#include <signal.h>
+
 #include <boost/shared_ptr.hpp>
 #include <string>
 
@@ -28,6 +30,11 @@ class BasicClient {
     int M_compression_level;
     std::string M_compressed_text;
     std::string M_received_message;
+    std::string M_farewell;                  // the last message, with its NUL
+    std::string M_farewell_compressed;       // the same as a datagram at the current level
+    volatile sig_atomic_t M_farewell_ready;  // 0 none, 1 plain, 2 compressed
+
+    void prepareFarewell();
 
     BasicClient(const BasicClient&) = delete;
     BasicClient& operator=(const BasicClient&) = delete;
@@ -57,6 +64,13 @@ class BasicClient {
 
     // Sends the text with its NUL as one datagram; what the socket returned, or 0.
     int sendMessage(const char* msg);
+
+    // Keeps the text as the message that ends a session, ready to go out from a signal handler
+    // (framed again whenever the compression level changes).
+    void setFarewellMessage(const std::string& msg);
+    // Sends the farewell message, framed for the current compression level, with nothing but
+    // sendto: async-signal-safe. What the socket returned, 0 when there is none.
+    int sendFarewellMessage();
 
     // The last message received, valid until the next recvMessage.
     const char* message() const { return M_received_message.c_str(); }

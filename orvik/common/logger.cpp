@@ -1,5 +1,9 @@
 #include "orvik/common/logger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 
 namespace orvik {
@@ -64,7 +68,27 @@ void Logger::open(const std::string& filepath) {
         std::fclose(M_file);
         M_file = nullptr;
     }
-    M_file = std::fopen(filepath.c_str(), "w");
+    // A symbolic link in the last place is refused, so a planted link cannot redirect the log;
+    // a new file gets mode 0644 (less the umask). Only a regular file is taken: O_NONBLOCK keeps
+    // a FIFO without a reader from stopping the program.
+    const int fd = ::open(filepath.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    M_file = ::fdopen(fd, "w");
+    if (!M_file) {
+        ::close(fd);
+    }
 }
 
 void Logger::clear() { g_str.clear(); }

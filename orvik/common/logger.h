@@ -25,8 +25,10 @@ class Logger {
     //! Stores the time pointer and sets (on) or clears (!on) the level bits.
     void setLogFlag(const GameTime* current_time, int level, bool on);
 
-    //! Opens the file for writing, truncating it; on failure no file is open.
+    //! Opens the regular file for writing, truncating it, or creates it with mode 0644; a
+    //! symbolic link at the path is not followed. On failure no file is open.
     void open(const std::string& filepath);
+    bool isOpen() const { return M_file != nullptr; }
 
     //! Empties the record buffer without writing it.
     void clear();

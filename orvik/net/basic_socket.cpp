@@ -138,6 +138,13 @@ int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
     return static_cast<int>(len);
 }
 
+int BasicSocket::sendDatagramPacketQuietly(const char* data, const unsigned int len) {
+    const ssize_t n =
+        ::sendto(M_fd, data, len, 0, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
+                 sizeof(M_addr->addr_));
+    return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
+}
+
 int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port) {
     const bool peer_preset = (M_addr->addr_.sin_family == AF_INET);
     for (;;) {

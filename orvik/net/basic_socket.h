@@ -46,6 +46,8 @@ class BasicSocket {
 
     // The count sent, or -1 (reported) when the system sent another count.
     int sendDatagramPacket(const char* data, const unsigned int len);
+    // The same without a report: only sendto, so a signal handler may call it.
+    int sendDatagramPacketQuietly(const char* data, const unsigned int len);
     // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
     // preset, datagrams from any other address are discarded unread by the caller; with
     // adopt_port, the source port of an accepted datagram (when not 0) becomes the peer port.

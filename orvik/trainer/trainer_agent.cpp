@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <sstream>
 
 #include "orvik/coach/global_visual_sensor.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/player_param.h"
@@ -16,20 +16,10 @@
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "orvik/param/cmd_line_parser.h"
-#include "orvik/param/conf_file_parser.h"
 #include "orvik/param/param_map.h"
 #include "orvik/trainer/trainer_command.h"
 
 namespace orvik {
-
-namespace {
-
-// True when msg begins with prefix (compared over the prefix's full length).
-bool startsWith(const char* msg, const char* prefix) {
-    return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
-}
-
-}  // namespace
 
 // The agent's private state.
 class TrainerAgentImpl {
@@ -51,22 +41,13 @@ class TrainerAgentImpl {
 
     // Advances the current time; while the clock stands still only views count stopped steps.
     void updateCurrentTime(const long& cycle, const bool by_see_global) {
-        if (M_server_cycle_stopped) {
-            if (cycle == M_current_time.cycle()) {
-                if (by_see_global) {
-                    M_current_time.assign(cycle, M_current_time.stopped() + 1);
-                }
-                return;
-            }
-            // Compared without adding to the largest cycle a message can name.
-            const long previous = M_current_time.cycle();
-            if (previous == std::numeric_limits<long>::max() || cycle != previous + 1) {
-                std::cerr << "trainer: server cycle stopped mode:"
-                          << " previous server time is incorrect?? " << M_current_time << " -> "
-                          << cycle << std::endl;
-            }
+        const GameTime previous = M_current_time;
+        if (advanceAgentTime(&M_current_time, cycle, M_server_cycle_stopped, by_see_global) ==
+            TimeStep::ResumedOutOfOrder) {
+            std::cerr << "trainer: server cycle stopped mode:"
+                      << " previous server time is incorrect?? " << previous << " -> " << cycle
+                      << std::endl;
         }
-        M_current_time.assign(cycle, 0);
     }
 
     void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
@@ -84,35 +65,14 @@ TrainerAgent::~TrainerAgent() {}
 const GlobalVisualSensor& TrainerAgent::visualSensor() const { return M_impl->M_visual; }
 
 bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
-    bool help = false;
-    std::string trainer_config_file;
-
-    ParamMap system_param_map("System options");
-    // clang-format off
-    system_param_map.add()
-        ("help", "", BoolSwitch(&help), "print help message.")
-        ("trainer-config", "", &trainer_config_file, "specifies trainer config file.");
-    // clang-format on
-
     ParamMap trainer_param_map("Trainer options");
     M_config.createParamMap(trainer_param_map);
-
-    cmd_parser.parse(system_param_map);
-
-    if (help) {
-        system_param_map.printHelp(std::cout, true);
-        trainer_param_map.printHelp(std::cout, true);
+    if (!readAgentOptions(cmd_parser, "trainer-config", "specifies trainer config file.",
+                          trainer_param_map)) {
         return false;
     }
 
-    if (!trainer_config_file.empty()) {
-        ConfFileParser conf_parser(trainer_config_file, ":=", "");
-        conf_parser.parse(trainer_param_map);
-    }
-
-    cmd_parser.parse(trainer_param_map);
-
-    if (M_config.version() < 1.0 || 14.0 <= M_config.version()) {
+    if (!isSupportedClientVersion(M_config.version())) {
         std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
         return false;
     }

@@ -1,0 +1,48 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "orvik/common/basic_client.h"
+#include "orvik/common/exit_signals.h"
+#include "sample_coach.h"
+
+namespace {
+
+SampleCoach agent;
+
+// Uses only async-signal-safe calls: write, the agent's finalize (which sends the "(bye)"
+// framed in advance and clears the alive flag) and _exit. Every line the program prints to
+// standard output is flushed at once, so nothing buffered is lost.
+void sig_exit_handle(int) {
+    static const char kMessage[] = "Killed. Exiting...\n";
+    const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    (void)written;
+    agent.finalize();
+    ::_exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!orvik::installExitSignalHandler(&sig_exit_handle)) {
+        std::cerr << "main_coach"
+                  << ": " << __LINE__ << ": could not set signal handler: " << std::strerror(errno)
+                  << std::endl;
+        std::exit(1);
+    }
+
+    orvik::BasicClient client;
+
+    if (!agent.init(&client, argc, argv)) {
+        orvik::blockExitSignals();
+        return 1;
+    }
+
+    client.run(&agent);
+    // From here on a signal stays pending: the agent and the client are about to go away.
+    orvik::blockExitSignals();
+    return agent.startFailed() ? 1 : 0;
+}

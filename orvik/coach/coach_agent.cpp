@@ -1,0 +1,667 @@
+#include "orvik/coach/coach_agent.h"
+
+#include <algorithm>
+#include <boost/shared_ptr.hpp>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "orvik/coach/coach_command.h"
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/common/agent_support.h"
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/basic_client.h"
+#include "orvik/common/logger.h"
+#include "orvik/common/player_param.h"
+#include "orvik/common/player_type.h"
+#include "orvik/common/server_param.h"
+#include "orvik/game_mode.h"
+#include "orvik/game_time.h"
+#include "orvik/param/cmd_line_parser.h"
+#include "orvik/param/param_map.h"
+
+namespace orvik {
+
+namespace {
+
+// A loop interval of base x factor milliseconds, computed in 64 bits and kept within 10 ms and
+// the silence limit, so that no single wait outlasts the server-gone rule.
+long boundedIntervalMSec(const long long base, const long long factor, const int wait_seconds) {
+    const long long limit = std::max(10LL, secondsToMSec(wait_seconds));
+    long long interval = 0;
+    if (base <= 0 || factor <= 0 || __builtin_mul_overflow(base, factor, &interval) ||
+        interval > limit) {
+        interval = limit;
+    }
+    return static_cast<long>(std::max(10LL, interval));
+}
+
+}  // namespace
+
+// The agent's private state.
+class CoachAgentImpl {
+  public:
+    bool M_think_received;
+    bool M_server_cycle_stopped;
+    GameTime M_last_action_time;
+    GameTime M_current_time;
+    GameMode M_game_mode;
+    GlobalVisualSensor M_visual;
+    // The server accepted the init: from then on silence ends the session, not the start.
+    bool M_session_begun;
+
+    CoachAgentImpl()
+        : M_think_received(false),
+          M_server_cycle_stopped(true),
+          M_last_action_time(-1, 0),
+          M_current_time(0, 0),
+          M_game_mode(),
+          M_visual(),
+          M_session_begun(false) {}
+
+    // Advances the current time; while the clock stands still only views count stopped steps.
+    void updateCurrentTime(const long& cycle, const bool by_see_global) {
+        const GameTime previous = M_current_time;
+        switch (advanceAgentTime(&M_current_time, cycle, M_server_cycle_stopped, by_see_global)) {
+            case TimeStep::StoppedStep:
+                dlog.addText(
+                    -1, "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
+                    cycle, M_current_time.stopped());
+                break;
+            case TimeStep::ResumedOutOfOrder:
+                std::cerr << "coach: server cycle stopped mode:"
+                          << " previous server time is incorrect?? " << previous << " -> " << cycle
+                          << std::endl;
+                dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
+                dlog.addText(0x1,
+                             "server cycle stopped mode: previous server time is incorrect??  "
+                             "(%ld, %ld) -> %ld",
+                             previous.cycle(), previous.stopped(), cycle);
+                break;
+            case TimeStep::Resumed:
+                dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
+                break;
+            case TimeStep::NewCycle:
+                dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------",
+                             cycle);
+                break;
+            case TimeStep::Unchanged:
+            case TimeStep::SameCycle:
+                break;
+        }
+    }
+
+    void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
+};
+
+CoachAgent::CoachAgent()
+    : SoccerAgent(),
+      M_impl(new CoachAgentImpl),
+      M_config(),
+      M_worldmodel(),
+      M_team_graphic_ok_set() {
+    boost::shared_ptr<AudioMemory> audio(new AudioMemory);
+    M_worldmodel.setAudioMemory(audio);
+}
+
+CoachAgent::~CoachAgent() {}
+
+const GlobalVisualSensor& CoachAgent::visualSensor() const {
+    assert(M_impl);
+    return M_impl->M_visual;
+}
+
+const GameTime& CoachAgent::currentTime() const {
+    assert(M_impl);
+    return M_impl->M_current_time;
+}
+
+bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
+    ParamMap coach_param_map("Coach options");
+    M_config.createParamMap(coach_param_map);
+    if (!readAgentOptions(cmd_parser, "coach-config", "specifies coach config file.",
+                          coach_param_map)) {
+        return false;
+    }
+
+    if (!isSupportedClientVersion(M_config.version())) {
+        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+        return false;
+    }
+
+    // Both names stand in the init command, the team name also in the log file's path.
+    if (!isSafeTeamName(M_config.teamName())) {
+        std::cerr << "coach: ***ERROR*** unusable team name [" << M_config.teamName()
+                  << "]: it must not be empty nor hold a blank, a parenthesis, a double quote, "
+                     "'/' or a control character."
+                  << std::endl;
+        return false;
+    }
+    if (M_config.useCoachName() && !M_config.coachName().empty() &&
+        !isSafeTeamName(M_config.coachName())) {
+        std::cerr << "coach: ***ERROR*** unusable coach name [" << M_config.coachName()
+                  << "]: it must not hold a blank, a parenthesis, a double quote, '/' or a "
+                     "control character."
+                  << std::endl;
+        return false;
+    }
+
+    if (M_config.debug()) {
+        for (const CoachConfig::DebugSwitch& s : CoachConfig::DEBUG_SWITCHES) {
+            dlog.setLogFlag(&M_worldmodel.time(), s.level, M_config.debugSwitch(s));
+        }
+    }
+    return true;
+}
+
+bool CoachAgent::handleStart() {
+    if (!M_client) {
+        return false;
+    }
+    if (M_config.host().empty()) {
+        std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
+                  << std::endl;
+        M_client->setServerAlive(false);
+        setStartFailed();
+        return false;
+    }
+    const long interval =
+        boundedIntervalMSec(M_config.intervalMSec(), 1, M_config.serverWaitSeconds());
+    if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
+        // No socket to wait on: the loop is not entered.
+        failStart("Failed to connect.");
+        return false;
+    }
+    {
+        std::ostringstream os;
+        CoachByeCommand().toStr(os);
+        M_client->setFarewellMessage(os.str());
+    }
+    sendInitCommand();
+    return M_client->isServerAlive();
+}
+
+void CoachAgent::failStart(const std::string& reason) {
+    std::cerr << M_config.teamName() << " coach: ***ERROR*** " << reason << " (server "
+              << M_config.host() << " port " << M_config.port() << ")" << std::endl;
+    if (M_client) {
+        M_client->setServerAlive(false);
+    }
+    setStartFailed();
+}
+
+void CoachAgent::sendInitCommand() {
+    if (!M_client->isServerAlive()) {
+        std::cerr << M_config.teamName() << " coach: server is not alive" << std::endl;
+        return;
+    }
+    const std::string coach_name =
+        (M_config.useCoachName() && !M_config.coachName().empty()) ? M_config.coachName() : "";
+    CoachInitCommand com(M_config.teamName(), M_config.version(), coach_name);
+    if (!sendCommand(com)) {
+        std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..."
+                  << std::endl;
+        M_client->setServerAlive(false);
+        setStartFailed();
+    }
+}
+
+void CoachAgent::handleMessage() {
+    if (!M_client) {
+        std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
+        return;
+    }
+    const GameTime start_time = M_impl->M_current_time;
+    int count = 0;
+    while (M_client->recvMessage() > 0) {
+        ++count;
+        parse(M_client->message());
+    }
+
+    const GameTime& current = M_impl->M_current_time;
+    long advance = 0;
+    if (!__builtin_sub_overflow(current.cycle(), start_time.cycle(), &advance) && advance > 1 &&
+        start_time.stopped() == 0 && current.stopped() == 0) {
+        std::cerr << M_config.teamName()
+                  << " coach: parser used several steps -- missed an action!  received" << count
+                  << " messages     start time=" << start_time << " end time=" << current
+                  << std::endl;
+    }
+
+    if (M_impl->M_think_received) {
+        action();
+    }
+}
+
+void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec) {
+    if (!M_client) {
+        std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+        return;
+    }
+    const long long wait_msec = secondsToMSec(M_config.serverWaitSeconds());
+    if (waited_msec > wait_msec) {
+        if (M_config.useEye() || waited_msec > 2 * wait_msec) {
+            if (!M_impl->M_session_begun) {
+                std::ostringstream os;
+                os << "no reply to the init within " << M_config.serverWaitSeconds() << " seconds.";
+                failStart(os.str());
+            }
+            M_client->setServerAlive(false);
+            return;
+        }
+        doCheckBall();
+    }
+
+    if (M_impl->M_current_time != M_impl->M_last_action_time &&
+        (M_impl->M_visual.time() == M_impl->M_current_time ||
+         waited_msec >= 20LL * ServerParam::i().slowDownFactor())) {
+        dlog.addText(0x1, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+        action();
+    }
+}
+
+void CoachAgent::handleExit() { finalize(); }
+
+void CoachAgent::finalize() {
+    // Reads and clears the alive flag and sends a datagram framed in advance: nothing here
+    // allocates or takes a lock, so the signal handler may call it.
+    if (M_client && M_client->isServerAlive()) {
+        M_client->sendFarewellMessage();
+        M_client->setServerAlive(false);
+    }
+}
+
+bool CoachAgent::sendByeCommand() {
+    CoachByeCommand com;
+    const bool result = sendCommand(com);
+    M_client->setServerAlive(false);
+    return result;
+}
+
+void CoachAgent::action() {
+    if (M_impl->M_current_time != M_impl->M_last_action_time) {
+        actionImpl();
+        M_impl->M_last_action_time = M_impl->M_current_time;
+    }
+    if (M_impl->M_think_received) {
+        CoachDoneCommand com;
+        sendCommand(com);
+        M_impl->M_think_received = false;
+    }
+}
+
+bool CoachAgent::sendCommand(const CoachCommand& command) {
+    std::ostringstream os;
+    command.toStr(os);
+    const std::string str = os.str();
+    if (str.empty()) {
+        return false;
+    }
+    return M_client && M_client->sendMessage(str.c_str()) > 0;
+}
+
+bool CoachAgent::doEye(const bool on) {
+    CoachEyeCommand com(on);
+    return sendCommand(com);
+}
+
+bool CoachAgent::doTeamNames() {
+    CoachTeamNamesCommand com;
+    return sendCommand(com);
+}
+
+bool CoachAgent::doLook() {
+    CoachLookCommand com;
+    return sendCommand(com);
+}
+
+bool CoachAgent::doCheckBall() {
+    CoachCheckBallCommand com;
+    return sendCommand(com);
+}
+
+bool CoachAgent::doSayFreeform(const std::string& message) {
+    const std::string::size_type len = message.length();
+    if (len == 0 || len > static_cast<std::string::size_type>(
+                              std::max(0, ServerParam::i().coachSayMsgSize()))) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " ***WARNING** invalid free form message length = " << len << std::endl;
+        return false;
+    }
+
+    if (M_config.version() < 7.0) {
+        if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
+            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                      << " ***WARNING*** cannot send message while playon. " << std::endl;
+            return false;
+        }
+        M_worldmodel.incFreeformSendCount();
+        CoachSayCommand com(message);
+        return sendCommand(com);
+    }
+
+    if (!M_worldmodel.canSendFreeform()) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " ***WARNING*** cannot send freeform now. " << std::endl;
+        return false;
+    }
+    M_worldmodel.incFreeformSendCount();
+    std::string text;
+    text.reserve(len + 32);
+    text += "(say (freeform \"";
+    text += message;
+    text += "\"))";
+    return M_client && M_client->sendMessage(text.c_str()) > 0;
+}
+
+bool CoachAgent::doChangePlayerType(const int unum, const int type) {
+    if (unum < 1 || MAX_PLAYER < unum) {
+        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
+                  << " doChangePlayerType. Illegal player number = " << unum << std::endl;
+        return false;
+    }
+    if (type < 0 || PlayerParam::i().playerTypes() <= type) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << "doChangePlayerType. Illegal player type = " << type << std::endl;
+        return false;
+    }
+    CoachChangePlayerTypeCommand com(unum, type);
+    return sendCommand(com);
+}
+
+bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs& types) {
+    bool result = false;
+    for (const std::pair<int, int>& p : types) {
+        result = doChangePlayerType(p.first, p.second);
+    }
+    return result;
+}
+
+void CoachAgent::parse(const char* msg) {
+    if (startsWith(msg, "(see_global ")) {
+        analyzeSeeGlobal(msg);
+    } else if (startsWith(msg, "(hear ")) {
+        analyzeHear(msg);
+    } else if (startsWith(msg, "(think)")) {
+        M_impl->M_think_received = true;
+    } else if (startsWith(msg, "(change_player_type ")) {
+        analyzeChangePlayerType(msg);
+    } else if (startsWith(msg, "(clang ")) {
+        // not used
+    } else if (startsWith(msg, "(player_type ")) {
+        analyzePlayerType(msg);
+    } else if (startsWith(msg, "(player_param ")) {
+        analyzePlayerParam(msg);
+    } else if (startsWith(msg, "(server_param ")) {
+        analyzeServerParam(msg);
+    } else if (startsWith(msg, "(ok ")) {
+        analyzeOK(msg);
+    } else if (startsWith(msg, "(error ")) {
+        analyzeError(msg);
+    } else if (startsWith(msg, "(warning ")) {
+        analyzeWarning(msg);
+    } else if (startsWith(msg, "(score ")) {
+        analyzeScore(msg);
+    } else if (startsWith(msg, "(init ")) {
+        analyzeInit(msg);
+    } else if (startsWith(msg, "(include ")) {
+        analyzeInclude(msg);
+    } else {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " received unsupported Message : [" << msg << "]" << std::endl;
+    }
+}
+
+void CoachAgent::analyzeError(const char* msg) {
+    if (!M_impl->M_session_begun) {
+        // The server answers a refused init with an error ("(error no_such_team)", ...).
+        failStart(std::string("the server refused the coach: ") + msg);
+        return;
+    }
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
+              << std::endl;
+}
+
+void CoachAgent::analyzeWarning(const char* msg) {
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
+              << std::endl;
+}
+
+void CoachAgent::analyzeScore(const char* msg) {
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
+              << std::endl;
+}
+
+void CoachAgent::analyzeInclude(const char* msg) {
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
+              << std::endl;
+}
+
+bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
+    char id[16];
+    long cycle = 0;
+    if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
+        std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
+                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+        return false;
+    }
+    M_impl->updateCurrentTime(cycle, by_see_global);
+    return true;
+}
+
+void CoachAgent::analyzeSeeGlobal(const char* msg) {
+    if (!analyzeCycle(msg, true)) {
+        return;
+    }
+    M_impl->M_visual.parse(msg, M_config.version(), M_impl->M_current_time);
+
+    // Merge once per time: a referee call of this cycle may already have set the model's time.
+    if (M_impl->M_visual.time() == M_impl->M_current_time &&
+        M_worldmodel.seeTime() != M_impl->M_current_time) {
+        M_worldmodel.updateAfterSeeGlobal(M_impl->M_visual, M_impl->M_current_time);
+    }
+}
+
+void CoachAgent::analyzeHear(const char* msg) {
+    if (!analyzeCycle(msg, false)) {
+        return;
+    }
+    long cycle = 0;
+    char sender[128];
+    if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " Error. failed to parse audio sender. [" << msg << std::endl;
+        return;
+    }
+    if (!std::strcmp(sender, "referee")) {
+        analyzeHearReferee(msg);
+    } else if (startsWith(sender, "(p")) {
+        analyzeHearPlayer(msg);
+    }
+}
+
+void CoachAgent::analyzeHearReferee(const char* msg) {
+    long cycle = 0;
+    char mode[512];
+    if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+        return;
+    }
+    if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+        return;
+    }
+    M_impl->updateServerStatus();
+    if (M_impl->M_game_mode.isGameEndMode()) {
+        sendByeCommand();
+        return;
+    }
+    M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+}
+
+void CoachAgent::analyzeHearPlayer(const char* /*msg*/) {
+    if (!M_config.hearSay()) {
+        return;
+    }
+}
+
+void CoachAgent::analyzeChangePlayerType(const char* msg) {
+    int unum = -1;
+    int type = -1;
+    if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+        return;
+    }
+    if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+        M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
+        return;
+    }
+    if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
+        const SideID their_side = (M_worldmodel.ourSide() == LEFT) ? RIGHT : LEFT;
+        M_worldmodel.setPlayerType(their_side, unum, Hetero_Unknown);
+        return;
+    }
+    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+}
+
+void CoachAgent::analyzePlayerType(const char* msg) {
+    PlayerType player_type(ServerParam::i(), msg, M_config.version());
+    PlayerTypeSet::instance().insert(player_type);
+}
+
+void CoachAgent::analyzePlayerParam(const char* msg) {
+    PlayerParam::instance().parse(msg, M_config.version());
+}
+
+void CoachAgent::analyzeServerParam(const char* msg) {
+    ServerParam::instance().parse(msg, M_config.version());
+    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+    M_worldmodel.initFreeformCount();
+    const ServerParam& param = ServerParam::i();
+    if (!param.synchMode() && param.slowDownFactor() >= 2) {
+        M_client->setIntervalMSec(boundedIntervalMSec(
+            M_config.intervalMSec(), param.slowDownFactor(), M_config.serverWaitSeconds()));
+    }
+}
+
+void CoachAgent::analyzeOK(const char* msg) {
+    const std::string& team = M_config.teamName();
+    const GameTime& t = M_worldmodel.time();
+    if (startsWith(msg, "(ok say)")) {
+        // nothing to do
+    } else if (startsWith(msg, "(ok team_graphic ")) {
+        analyzeOKTeamGraphic(msg);
+    } else if (startsWith(msg, "(ok look ")) {
+        std::cout << team << " coach: " << t << "recv (ok look ..." << std::endl;
+    } else if (startsWith(msg, "(ok check_ball ")) {
+        std::cout << team << " coach: " << t << " recv (ok check_ball ..." << std::endl;
+    } else if (startsWith(msg, "(ok change_player_type ")) {
+        analyzeChangePlayerType(msg);
+    } else if (startsWith(msg, "(ok compression ")) {
+        int level = 0;
+        // Where the coach asked for a level, only that level is taken.
+        const bool asked = 1 <= M_config.compression() && M_config.compression() <= 9;
+        if (readCompressionReply(msg, &level) && (!asked || level == M_config.compression())) {
+            std::cout << team << " coach: " << t << " set compression level " << level << std::endl;
+            M_client->setCompressionLevel(level);
+        } else {
+            std::cerr << team << " coach: " << t << " ***ERROR*** parse error. " << msg
+                      << std::endl;
+        }
+    } else if (startsWith(msg, "(ok eye ")) {
+        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+    } else if (startsWith(msg, "(ok team_names ")) {
+        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+        analyzeTeamNames(msg);
+    } else {
+        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+    }
+}
+
+void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
+    int x = -1;
+    int y = -1;
+    // Only tiles that a 256 x 64 graphic can hold: 32 columns, 8 rows.
+    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && 0 <= x && x < 32 && 0 <= y &&
+        y < 8) {
+        M_team_graphic_ok_set.insert(std::make_pair(x, y));
+        return;
+    }
+    std::cout << M_config.teamName() << " coach: " << M_worldmodel.time()
+              << " recv illegal message. " << msg << std::endl;
+}
+
+void CoachAgent::analyzeTeamNames(const char* msg) {
+    char left[32];
+    char right[32];
+    const int n =
+        std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
+    if (n == 2) {
+        M_worldmodel.setTeamName(LEFT, left);
+        M_worldmodel.setTeamName(RIGHT, right);
+    } else if (n == 1) {
+        M_worldmodel.setTeamName(LEFT, left);
+    }
+}
+
+void CoachAgent::analyzeInit(const char* msg) {
+    char side = '?';
+    if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
+        if (!M_impl->M_session_begun) {
+            failStart(std::string("the server refused the coach: ") + msg);
+        }
+        M_client->setServerAlive(false);
+        return;
+    }
+    SideID our_side = NEUTRAL;
+    if (side == 'l') {
+        our_side = LEFT;
+    } else if (side == 'r') {
+        our_side = RIGHT;
+    } else {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " received unexpected init message. " << msg;
+        if (M_impl->M_session_begun) {
+            std::cerr << std::endl;
+        } else {
+            std::cerr << " (server " << M_config.host() << " port " << M_config.port() << ")"
+                      << std::endl;
+            setStartFailed();
+        }
+        M_client->setServerAlive(false);
+        return;
+    }
+    M_impl->M_session_begun = true;
+    M_worldmodel.init(our_side);
+
+    if (M_config.debug()) {
+        openDebugLog();
+    }
+    if (M_config.useEye()) {
+        doEye(true);
+    }
+    if (1 <= M_config.compression() && M_config.compression() <= 9) {
+        CoachCompressionCommand com(M_config.compression());
+        sendCommand(com);
+    }
+}
+
+void CoachAgent::openDebugLog() {
+    std::string path = M_config.logDir();
+    if (path.empty()) {
+        path = "./";
+    } else if (path.back() != '/') {
+        path += '/';
+    }
+    path += M_config.teamName();
+    path += "-coach";
+    path += M_config.logExt();
+    dlog.open(path);
+    if (!dlog.isOpen()) {
+        std::cerr << M_config.teamName() << " coach: "
+                  << " Failed to open file [" << path << "]" << std::endl;
+    }
+}
+
+}  // namespace orvik

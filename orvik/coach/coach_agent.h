@@ -1,0 +1,106 @@
+#ifndef ORVIK_COACH_COACH_AGENT_H
+#define ORVIK_COACH_COACH_AGENT_H
+
+#include <boost/scoped_ptr.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvik/coach/coach_config.h"
+#include "orvik/coach/global_world_model.h"
+#include "orvik/common/soccer_agent.h"
+
+namespace orvik {
+
+class CoachAgentImpl;
+class CoachCommand;
+class GameTime;
+class GlobalVisualSensor;
+
+// The coach's connection-level agent: options, greeting, message dispatch, timing and
+// commands. The behaviour of one step is actionImpl, run at most once per game time.
+class CoachAgent : public SoccerAgent {
+  public:
+    typedef std::set<std::pair<int, int> > TeamGraphicOKSet;    // (x, y) of acknowledged tiles
+    typedef std::vector<std::pair<int, int> > PlayerTypePairs;  // (unum, type)
+
+  private:
+    boost::scoped_ptr<CoachAgentImpl> M_impl;
+    CoachConfig M_config;
+    GlobalWorldModel M_worldmodel;
+    TeamGraphicOKSet M_team_graphic_ok_set;
+
+  public:
+    CoachAgent();
+    virtual ~CoachAgent();
+
+    const CoachConfig& config() const { return M_config; }
+    const GlobalWorldModel& world() const { return M_worldmodel; }
+    const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
+    const GlobalVisualSensor& visualSensor() const;
+    // The server time as the coach counts it.
+    const GameTime& currentTime() const;
+
+    // Sends "(bye)" and clears the alive flag when a client is registered and still alive.
+    // Async-signal-safe: the datagram was framed in advance (BasicClient::sendFarewellMessage).
+    void finalize();
+
+  protected:
+    bool initImpl(CmdLineParser& cmd_parser) override;
+    bool handleStart() override;
+    void handleMessage() override;
+    void handleTimeout(const int timeout_count, const int waited_msec) override;
+    void handleExit() override;
+
+    virtual void actionImpl() = 0;
+
+    void action();
+    void sendInitCommand();
+    bool sendByeCommand();
+
+    // True when the command's text was sent; an empty text (a refused command) is not sent.
+    bool sendCommand(const CoachCommand& command);
+
+    bool doEye(const bool on);
+    bool doTeamNames();
+    bool doLook();
+    bool doCheckBall();
+    // The coach's free-form message: its length within "say_coach_msg_size", and the old
+    // protocol's play-on rule or the world model's allowance.
+    bool doSayFreeform(const std::string& message);
+    // Checks the uniform number (1 to 11) and the type (0 to player_types - 1) and sends one
+    // "(change_player_type " command.
+    bool doChangePlayerType(const int unum, const int type);
+    // One doChangePlayerType per pair, in order; the result of the last, false for none.
+    bool doChangePlayerTypes(const PlayerTypePairs& types);
+
+    // Message dispatcher and analyzers; each takes one whole NUL-terminated message.
+    void parse(const char* msg);
+    bool analyzeCycle(const char* msg, const bool by_see_global);
+    void analyzeSeeGlobal(const char* msg);
+    void analyzeHear(const char* msg);
+    void analyzeHearReferee(const char* msg);
+    void analyzeHearPlayer(const char* msg);
+    void analyzeChangePlayerType(const char* msg);
+    void analyzePlayerType(const char* msg);
+    void analyzePlayerParam(const char* msg);
+    void analyzeServerParam(const char* msg);
+    void analyzeOK(const char* msg);
+    void analyzeOKTeamGraphic(const char* msg);
+    void analyzeTeamNames(const char* msg);
+    void analyzeInit(const char* msg);
+    void analyzeError(const char* msg);
+    void analyzeWarning(const char* msg);
+    void analyzeScore(const char* msg);
+    void analyzeInclude(const char* msg);
+
+  private:
+    // Ends a start that never became a session: one line naming the server, status 1.
+    void failStart(const std::string& reason);
+    void openDebugLog();
+};
+
+}  // namespace orvik
+
+#endif
