@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "orvik/coach/coach_audio_sensor.h"
 #include "orvik/coach/coach_command.h"
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/common/agent_support.h"
@@ -49,6 +50,8 @@ class CoachAgentImpl {
     GameTime M_current_time;
     GameMode M_game_mode;
     GlobalVisualSensor M_visual;
+    CoachAudioSensor M_audio;
+    boost::shared_ptr<AudioMemory> M_audio_memory;
     // The server accepted the init: from then on silence ends the session, not the start.
     bool M_session_begun;
 
@@ -59,6 +62,8 @@ class CoachAgentImpl {
           M_current_time(0, 0),
           M_game_mode(),
           M_visual(),
+          M_audio(),
+          M_audio_memory(new AudioMemory),
           M_session_begun(false) {}
 
     // Advances the current time; while the clock stands still only views count stopped steps.
@@ -102,8 +107,7 @@ CoachAgent::CoachAgent()
       M_config(),
       M_worldmodel(),
       M_team_graphic_ok_set() {
-    boost::shared_ptr<AudioMemory> audio(new AudioMemory);
-    M_worldmodel.setAudioMemory(audio);
+    M_worldmodel.setAudioMemory(M_impl->M_audio_memory);
 }
 
 CoachAgent::~CoachAgent() {}
@@ -112,6 +116,22 @@ const GlobalVisualSensor& CoachAgent::visualSensor() const {
     assert(M_impl);
     return M_impl->M_visual;
 }
+
+CoachAudioSensor& CoachAgent::audioSensor() {
+    assert(M_impl);
+    return M_impl->M_audio;
+}
+
+const boost::shared_ptr<AudioMemory>& CoachAgent::audioMemoryPtr() const {
+    assert(M_impl);
+    return M_impl->M_audio_memory;
+}
+
+void CoachAgent::addSayMessageParser(SayMessageParser::Ptr parser) {
+    audioSensor().addParser(parser);
+}
+
+void CoachAgent::removeSayMessageParser(const char header) { audioSensor().removeParser(header); }
 
 const GameTime& CoachAgent::currentTime() const {
     assert(M_impl);
@@ -501,9 +521,9 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
 }
 
-void CoachAgent::analyzeHearPlayer(const char* /*msg*/) {
-    if (!M_config.hearSay()) {
-        return;
+void CoachAgent::analyzeHearPlayer(const char* msg) {
+    if (M_config.hearSay()) {
+        M_impl->M_audio.parsePlayerMessage(msg, M_impl->M_current_time);
     }
 }
 
@@ -640,6 +660,9 @@ void CoachAgent::analyzeInit(const char* msg) {
     }
     if (M_config.useEye()) {
         doEye(true);
+    }
+    if (M_config.hearSay()) {
+        M_impl->M_audio.setTeamName(M_config.teamName());
     }
     if (1 <= M_config.compression() && M_config.compression() <= 9) {
         CoachCompressionCommand com(M_config.compression());

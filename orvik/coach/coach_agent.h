@@ -9,11 +9,14 @@
 
 #include "orvik/coach/coach_config.h"
 #include "orvik/coach/global_world_model.h"
+#include "orvik/common/say_message_parser.h"
 #include "orvik/common/soccer_agent.h"
 
 namespace orvik {
 
+class AudioMemory;
 class CoachAgentImpl;
+class CoachAudioSensor;
 class CoachCommand;
 class GameTime;
 class GlobalVisualSensor;
@@ -39,6 +42,12 @@ class CoachAgent : public SoccerAgent {
     const GlobalWorldModel& world() const { return M_worldmodel; }
     const TeamGraphicOKSet& teamGraphicOKSet() const { return M_team_graphic_ok_set; }
     const GlobalVisualSensor& visualSensor() const;
+    CoachAudioSensor& audioSensor();
+    // The agent's one heard-message memory, shared by the world model and every parser.
+    const boost::shared_ptr<AudioMemory>& audioMemoryPtr() const;
+
+    void addSayMessageParser(SayMessageParser::Ptr parser);
+    void removeSayMessageParser(const char header);
     // The server time as the coach counts it.
     const GameTime& currentTime() const;
 

@@ -52,6 +52,7 @@ class BasicClient {
     void setServerAlive(const bool alive) { M_server_alive = alive; }
     bool isServerAlive() const { return M_server_alive; }
 
+    long intervalMSec() const { return M_interval_msec; }
     // Values below 10 are refused with a message; the next wait uses the new value.
     void setIntervalMSec(const long& interval_msec);
 

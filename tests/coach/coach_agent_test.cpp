@@ -1,0 +1,719 @@
+#include "orvik/coach/coach_agent.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvik/coach/coach_audio_sensor.h"
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/coach/global_world_model.h"
+#include "orvik/common/basic_client.h"
+#include "orvik/common/logger.h"
+#include "orvik/common/player_param.h"
+#include "orvik/common/server_param.h"
+#include "orvik/game_mode.h"
+#include "orvik/game_time.h"
+#include "support/fixtures.h"
+#include "support/stand_in_server.h"
+
+using namespace orvik;
+using orvik_test::StandInServer;
+
+namespace {
+
+// Counts the behaviour's steps and opens the agent's protected operations to the tests.
+class TestCoach : public CoachAgent {
+  public:
+    int actions = 0;
+
+    using CoachAgent::doChangePlayerType;
+    using CoachAgent::doChangePlayerTypes;
+    using CoachAgent::doSayFreeform;
+    using CoachAgent::handleExit;
+    using CoachAgent::handleMessage;
+    using CoachAgent::handleStart;
+    using CoachAgent::handleTimeout;
+    using CoachAgent::initImpl;
+    using CoachAgent::parse;
+
+  protected:
+    void actionImpl() override { ++actions; }
+};
+
+std::string view(long cycle, double ball_x = 0.0) {
+    return "(see_global " + std::to_string(cycle) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " +
+           std::to_string(ball_x) + " 0 0 0) ((p \"Blue\" 2) -20 10 0 0 -126 0))";
+}
+
+std::string timeOf(const TestCoach& agent) {
+    std::ostringstream os;
+    os << agent.currentTime();
+    return os.str();
+}
+
+// Puts the process-wide parameters back to the defaults a test may have changed.
+void restoreParameters() {
+    ServerParam::instance().parse(
+        "(server_param (synch_mode 0)(slow_down_factor 1)(say_coach_msg_size 128)"
+        "(say_coach_cnt_max 128)(freeform_wait_period 600)(freeform_send_period 20))",
+        13.0);
+    PlayerParam::instance().parse("(player_param (player_types 18)(pt_max 1))", 13.0);
+}
+
+// An agent started against the stand-in server with the given options.
+class CoachAgentTest : public ::testing::Test {
+  protected:
+    StandInServer server;
+    BasicClient client;
+    TestCoach agent;
+
+    void SetUp() override {
+        restoreParameters();
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override {
+        server.stop();
+        restoreParameters();
+    }
+
+    // Options after the host and port; the init is sent and, with greet, answered "(init l ok)".
+    void start(const std::vector<std::string>& extra = {}, bool greet = true) {
+        const std::string port = std::to_string(server.port());
+        std::vector<const char*> argv = {"orvik_coach", "-t", "Blue",      "-h",
+                                         "127.0.0.1",   "-p", port.c_str()};
+        for (const std::string& a : extra) argv.push_back(a.c_str());
+        ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
+        ASSERT_TRUE(agent.handleStart());
+        ASSERT_TRUE(server.expect(R"(^\(init Blue)", 2000));
+        if (greet) {
+            parseErr("(init l ok)");
+        }
+    }
+
+    std::string parseErr(const std::string& msg) {
+        testing::internal::CaptureStderr();
+        agent.parse(msg.c_str());
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::string parseOut(const std::string& msg) {
+        testing::internal::CaptureStdout();
+        agent.parse(msg.c_str());
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // Lets datagrams in flight arrive, then gives everything after the init.
+    std::vector<std::string> sentAfterInit() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<std::string> texts = server.receivedTexts();
+        if (!texts.empty()) texts.erase(texts.begin());
+        return texts;
+    }
+};
+
+// Runs initImpl over the arguments on a fresh agent; gives the result and the output.
+struct InitResult {
+    bool ok;
+    std::string out;
+    std::string err;
+};
+
+InitResult initWith(TestCoach& agent, const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"orvik_coach"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    BasicClient client;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    InitResult r;
+    r.ok = agent.init(&client, static_cast<int>(argv.size()), argv.data());
+    r.err = testing::internal::GetCapturedStderr();
+    r.out = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+}  // namespace
+
+TEST(CoachAgentInitTest, VersionRange) {
+    const struct {
+        const char* version;
+        bool ok;
+        const char* err;
+    } cases[] = {
+        {"14.0", false, "Unsupported client version: 14\n"},
+        {"0.5", false, "Unsupported client version: 0.5\n"},
+        {"nan", false, "Unsupported client version: nan\n"},
+        {"13.9", true, ""},
+        {"1.0", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TestCoach agent;
+        const InitResult r = initWith(agent, {"-v", c.version});
+        EXPECT_EQ(c.ok, r.ok);
+        EXPECT_EQ(c.err, r.err);
+    }
+}
+
+TEST(CoachAgentInitTest, TeamAndCoachNamesThatWouldChangeACommandAreRefused) {
+    const char* const bad[] = {"", "a b", "a(b", "a)b", "a\"b", "../x", "a\tb"};
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        TestCoach agent;
+        const InitResult r = initWith(agent, {"-t", name});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable team name [")) << r.err;
+    }
+    {
+        TestCoach agent;
+        const InitResult r = initWith(agent, {"--use_coach_name", "on", "--coach_name", "a(b"});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable coach name [a(b]")) << r.err;
+    }
+    {
+        // A coach name that is not used is not checked.
+        TestCoach agent;
+        EXPECT_TRUE(initWith(agent, {"--coach_name", "a(b"}).ok);
+    }
+}
+
+TEST(CoachAgentInitTest, HelpPrintsBothMapsAndStops) {
+    TestCoach agent;
+    const InitResult r = initWith(agent, {"--help"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(
+        0u, r.out.find("\n System options:\n  --help (=on)                 print help message. \n"))
+        << r.out;
+    EXPECT_NE(std::string::npos,
+              r.out.find("  --coach-config <Value> (=\"\") specifies coach config file. \n"));
+    EXPECT_NE(std::string::npos, r.out.find("\n Coach options:\n  --team_name [ -t ] <Value>"));
+}
+
+TEST(CoachAgentInitTest, TheCommandLineWinsOverTheFile) {
+    char path[] = "/tmp/orvik_coach_agent_conf_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream file(path);
+        file << "port : 6010\nteam_name=FileTeam\n";
+    }
+    TestCoach agent;
+    const InitResult r = initWith(agent, {"--coach-config", path, "-p", "6020"});
+    std::remove(path);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(6020, agent.config().port());
+    EXPECT_EQ("FileTeam", agent.config().teamName());
+}
+
+TEST_F(CoachAgentTest, EmptyHostIsAFailedStart) {
+    const char* argv[] = {"orvik_coach", "-t", "Blue", "-h", ""};
+    ASSERT_TRUE(agent.init(&client, 5, argv));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.handleStart());
+    EXPECT_EQ("Blue coach: ***ERROR*** coach: server host name is empty\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_TRUE(agent.startFailed());
+}
+
+TEST_F(CoachAgentTest, InitTextWithAndWithoutTheCoachName) {
+    start({"--use_coach_name", "on"}, false);
+    EXPECT_EQ("(init Blue Coach_base (version 13))", server.receivedTexts().at(0));
+
+    StandInServer second;
+    ASSERT_TRUE(second.start());
+    BasicClient other_client;
+    TestCoach other;
+    const std::string port = std::to_string(second.port());
+    const char* argv[] = {"orvik_coach", "-t",           "Blue", "-h", "127.0.0.1", "-p",
+                          port.c_str(),  "--coach_name", "Boss", "-v", "9.5"};
+    ASSERT_TRUE(other.init(&other_client, 11, argv));
+    ASSERT_TRUE(other.handleStart());
+    ASSERT_TRUE(second.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
+}
+
+TEST_F(CoachAgentTest, InitReplySetsTheSideEyeHearingAndCompression) {
+    start({"--compression", "9"}, false);
+    parseErr("(init r ok)");
+    EXPECT_EQ(RIGHT, agent.world().ourSide());
+    EXPECT_EQ("\"Blue\"", agent.audioSensor().teamName());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(compression 9)"}), sentAfterInit());
+    EXPECT_FALSE(agent.startFailed());
+}
+
+TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
+    for (const char* level : {"-1", "0", "10"}) {
+        SCOPED_TRACE(level);
+        StandInServer own;
+        ASSERT_TRUE(own.start());
+        BasicClient own_client;
+        TestCoach own_agent;
+        const std::string port = std::to_string(own.port());
+        const char* argv[] = {
+            "orvik_coach", "-h",        "127.0.0.1", "-p",         port.c_str(), "--compression",
+            level,         "--use_eye", "false",     "--hear_say", "off"};
+        ASSERT_TRUE(own_agent.init(&own_client, 11, argv));
+        ASSERT_TRUE(own_agent.handleStart());
+        own_agent.parse("(init l ok)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(1u, own.receivedTexts().size());
+        EXPECT_EQ("", own_agent.audioSensor().teamName());
+    }
+}
+
+TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
+    const struct {
+        const char* reply;
+        const char* err_head;
+    } cases[] = {
+        {"(init x ok)",
+         "Blue coach: [-1, 0] received unexpected init message. (init x ok) (server "
+         "127.0.0.1 port "},
+        {"(init ok)",
+         "Blue coach: [-1, 0] received unexpected init message. (init ok) (server "
+         "127.0.0.1 port "},
+        {"(init ",
+         "Blue coach: ***ERROR*** the server refused the coach: (init  (server "
+         "127.0.0.1 port "},
+        {"(error no_such_team)",
+         "Blue coach: ***ERROR*** the server refused the coach: (error "
+         "no_such_team) (server 127.0.0.1 port "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        StandInServer own;
+        ASSERT_TRUE(own.start());
+        BasicClient own_client;
+        TestCoach own_agent;
+        const std::string port = std::to_string(own.port());
+        const char* argv[] = {"orvik_coach", "-t", "Blue", "-h", "127.0.0.1", "-p", port.c_str()};
+        ASSERT_TRUE(own_agent.init(&own_client, 7, argv));
+        ASSERT_TRUE(own_agent.handleStart());
+        testing::internal::CaptureStderr();
+        own_agent.parse(c.reply);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, err.find(c.err_head)) << err;
+        EXPECT_EQ(err.find(port + ")\n"), err.size() - port.size() - 2) << err;
+        EXPECT_FALSE(own_client.isServerAlive());
+        EXPECT_TRUE(own_agent.startFailed());
+    }
+}
+
+TEST_F(CoachAgentTest, AnErrorDuringTheSessionIsOnlyLogged) {
+    start();
+    EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
+              parseErr("(error unknown_command)"));
+    EXPECT_TRUE(client.isServerAlive());
+    EXPECT_FALSE(agent.startFailed());
+}
+
+TEST_F(CoachAgentTest, ViewsCountStoppedStepsOthersDoNot) {
+    start();
+    agent.parse(view(0).c_str());
+    EXPECT_EQ("[0, 1]", timeOf(agent));
+    agent.parse("(hear 0 referee before_kick_off)");
+    parseErr("(hear 0 (p \"Blue\" 2) \"x\")");
+    EXPECT_EQ("[0, 1]", timeOf(agent));
+    agent.parse(view(0).c_str());
+    agent.parse(view(0).c_str());
+    EXPECT_EQ("[0, 3]", timeOf(agent));
+}
+
+TEST_F(CoachAgentTest, LeavingAStoppedClock) {
+    start();
+    for (int i = 0; i < 2; ++i) agent.parse(view(5).c_str());
+    EXPECT_EQ("[5, 1]", timeOf(agent));
+    agent.parse(view(5).c_str());
+    EXPECT_EQ("[5, 2]", timeOf(agent));
+    EXPECT_EQ("", parseErr(view(6)));
+    EXPECT_EQ("[6, 0]", timeOf(agent));
+
+    agent.parse(view(6).c_str());
+    agent.parse(view(6).c_str());
+    EXPECT_EQ(0u, parseErr(view(8)).find("coach: server cycle stopped mode: previous server time "
+                                         "is incorrect?? [6, 2] -> 8\n"));
+    EXPECT_EQ("[8, 0]", timeOf(agent));
+}
+
+TEST_F(CoachAgentTest, ARunningClockDropsStoppedSteps) {
+    start();
+    agent.parse(view(7).c_str());
+    agent.parse("(hear 7 referee play_on)");
+    agent.parse(view(8).c_str());
+    EXPECT_EQ("[8, 0]", timeOf(agent));
+    agent.parse(view(8).c_str());
+    EXPECT_EQ("[8, 0]", timeOf(agent));
+    EXPECT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+}
+
+TEST_F(CoachAgentTest, TimeOverSaysByeAndKeepsTheWorldsPlayMode) {
+    start();
+    agent.parse("(hear 12 referee play_on)");
+    ASSERT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+    agent.parse("(hear 12 referee time_over)");
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
+
+    // The loop's exit finalizes, which sends nothing more.
+    agent.handleExit();
+    EXPECT_EQ(2u, sentAfterInit().size());
+}
+
+TEST_F(CoachAgentTest, FinalizeSaysByeOnceWhileAlive) {
+    start();
+    agent.finalize();
+    agent.finalize();
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, SpokenMessagesReachTheEarOnlyWithHearSay) {
+    start();
+    EXPECT_EQ("", parseErr("(hear 0 (p \"Blue\" 2) \"hello\")"));
+    EXPECT_EQ(1u, agent.audioSensor().teammateMessages().size());
+    // Other senders are ignored.
+    EXPECT_EQ("", parseErr("(hear 0 self \"x\")"));
+    EXPECT_EQ("", parseErr("(hear 0 online_coach_left \"x\")"));
+    EXPECT_EQ(1u, agent.audioSensor().teammateMessages().size());
+
+    StandInServer own;
+    ASSERT_TRUE(own.start());
+    BasicClient own_client;
+    TestCoach deaf;
+    const std::string port = std::to_string(own.port());
+    const char* argv[] = {"orvik_coach", "-t",         "Blue",       "-h", "127.0.0.1",
+                          "-p",          port.c_str(), "--hear_say", "off"};
+    ASSERT_TRUE(deaf.init(&own_client, 9, argv));
+    ASSERT_TRUE(deaf.handleStart());
+    deaf.parse("(init l ok)");
+    deaf.parse("(hear 0 (p \"Blue\" 2) \"hello\")");
+    EXPECT_TRUE(deaf.audioSensor().teammateMessages().empty());
+}
+
+TEST_F(CoachAgentTest, TypeChangeNotices) {
+    start();
+    ASSERT_TRUE(PlayerParam::instance().parse(
+        orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));
+    agent.parse("(change_player_type 5 3)");
+    EXPECT_EQ(3, agent.world().heteroID(LEFT, 5));
+    agent.parse("(change_player_type 5)");
+    EXPECT_EQ(-1, agent.world().heteroID(RIGHT, 5));
+    agent.parse("(ok change_player_type 6 4)");
+    EXPECT_EQ(0, agent.world().heteroID(LEFT, 6));
+    EXPECT_EQ(" ***ERROR*** parse error. (change_player_type five)\n",
+              parseErr("(change_player_type five)"));
+}
+
+TEST_F(CoachAgentTest, AcknowledgedTilesOnlyInsideTheGraphic) {
+    start();
+    EXPECT_EQ("", parseOut("(ok team_graphic 3 2)"));
+    EXPECT_EQ("", parseOut("(ok team_graphic 3 2)"));
+    EXPECT_EQ("", parseOut("(ok team_graphic 31 7)"));
+    EXPECT_EQ("", parseOut("(ok team_graphic 0 0)"));
+    for (const char* bad :
+         {"(ok team_graphic -1 2)", "(ok team_graphic 32 0)", "(ok team_graphic 0 8)",
+          "(ok team_graphic 2147483647 1)", "(ok team_graphic x 1)"}) {
+        EXPECT_EQ(std::string("Blue coach: [-1, 0] recv illegal message. ") + bad + "\n",
+                  parseOut(bad));
+    }
+    const CoachAgent::TeamGraphicOKSet expected = {{0, 0}, {3, 2}, {31, 7}};
+    EXPECT_EQ(expected, agent.teamGraphicOKSet());
+}
+
+TEST_F(CoachAgentTest, OkRepliesAreLogged) {
+    start();
+    const struct {
+        const char* msg;
+        const char* out;
+    } cases[] = {
+        {"(ok say)", ""},
+        {"(ok look 0 ((g r) 52.5 0))", "Blue coach: [-1, 0]recv (ok look ...\n"},
+        {"(ok check_ball 0 in_field)", "Blue coach: [-1, 0] recv (ok check_ball ...\n"},
+        {"(ok eye on)", "Blue coach: [-1, 0] recv (ok eye on)\n"},
+        {"(ok team_names (team l TeamA) (team r TeamB))",
+         "Blue coach: [-1, 0] recv (ok team_names (team l TeamA) (team r TeamB))\n"},
+        {"(ok something)", "Blue coach: [-1, 0] recv (ok something)\n"},
+        {"(ok change_player_type 2 3)", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.out, parseOut(c.msg)) << c.msg;
+    }
+    EXPECT_EQ("TeamA", agent.world().teamNameLeft());
+    EXPECT_EQ("TeamB", agent.world().teamNameRight());
+}
+
+TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
+    start({"--compression", "6"});
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), 2000));
+    // A level the coach did not ask for changes nothing.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** parse error. (ok compression 5)\n",
+              parseErr("(ok compression 5)"));
+    EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** parse error. (ok compression x)\n",
+              parseErr("(ok compression x)"));
+    testing::internal::GetCapturedStdout();
+    agent.parse("(hear 0 referee time_over)");
+    orvik_test::ReceivedDatagram bye;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), 2000, &bye));
+    EXPECT_FALSE(bye.compressed);
+}
+
+TEST_F(CoachAgentTest, ConfirmedCompressionPacksWhatFollows) {
+    start({"--compression", "6"});
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), 2000));
+    EXPECT_EQ("Blue coach: [-1, 0] set compression level 6\n", parseOut("(ok compression 6)"));
+    agent.finalize();
+    orvik_test::ReceivedDatagram bye;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), 2000, &bye));
+    EXPECT_TRUE(bye.compressed);
+}
+
+TEST_F(CoachAgentTest, ServerParamSetsTheIntervalOutsideSynchronousMode) {
+    start();
+    EXPECT_EQ(50, client.intervalMSec());
+    agent.parse("(server_param (synch_mode 1)(slow_down_factor 3))");
+    EXPECT_EQ(50, client.intervalMSec());
+    agent.parse("(server_param (synch_mode 0)(slow_down_factor 3))");
+    EXPECT_EQ(150, client.intervalMSec());
+    // No wait may outlast the silence limit of 5 s.
+    agent.parse("(server_param (synch_mode 0)(slow_down_factor 1000000))");
+    EXPECT_EQ(5000, client.intervalMSec());
+    agent.parse("(server_param (synch_mode 0)(slow_down_factor 2147483647))");
+    EXPECT_EQ(5000, client.intervalMSec());
+}
+
+TEST_F(CoachAgentTest, DispatcherLines) {
+    start();
+    EXPECT_EQ("", parseErr("(clang (ver 8 8))"));
+    EXPECT_EQ("Blue coach: [-1, 0] received unsupported Message : [(foo bar)]\n",
+              parseErr("(foo bar)"));
+    EXPECT_EQ("Blue coach: [-1, 0] recv (warning no_such_player)\n",
+              parseErr("(warning no_such_player)"));
+    EXPECT_EQ("Blue coach: [-1, 0] recv (score 10 1 0)\n", parseErr("(score 10 1 0)"));
+    EXPECT_EQ("Blue coach: [-1, 0] recv (include x)\n", parseErr("(include x)"));
+    EXPECT_EQ("Blue coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global x)]\n",
+              parseErr("(see_global x)"));
+    EXPECT_EQ("Blue coach: [-1, 0] Error. failed to parse audio sender. [(hear 0 \n",
+              parseErr("(hear 0 "));
+    EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** Failed to scan playmode.(hear 0 referee )\n",
+              parseErr("(hear 0 referee )"));
+}
+
+TEST_F(CoachAgentTest, ThinkGetsOneDoneAfterTheStep) {
+    start();
+    agent.parse(view(0).c_str());
+    agent.parse("(think)");
+    agent.handleMessage();
+    EXPECT_EQ(1, agent.actions);
+    agent.parse("(think)");
+    agent.handleMessage();
+    EXPECT_EQ(1, agent.actions);
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(done)", "(done)"}), sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, TimeoutsActOncePerTime) {
+    start();
+    agent.parse(view(0).c_str());
+    agent.handleTimeout(1, 50);
+    agent.handleTimeout(2, 100);
+    EXPECT_EQ(1, agent.actions);
+    agent.parse(view(0).c_str());
+    agent.handleTimeout(1, 50);
+    EXPECT_EQ(2, agent.actions);
+}
+
+TEST_F(CoachAgentTest, TimeoutsActWithoutAViewAfterTwentyMillisecondsPerSlowDown) {
+    start();
+    agent.parse("(hear 4 referee play_on)");
+    agent.parse("(server_param (synch_mode 1)(slow_down_factor 3))");
+    agent.handleTimeout(1, 50);
+    EXPECT_EQ(0, agent.actions);
+    agent.handleTimeout(2, 60);
+    EXPECT_EQ(1, agent.actions);
+}
+
+TEST_F(CoachAgentTest, SilenceEndsTheSessionWithTheEyeOn) {
+    start();
+    agent.handleTimeout(100, 5000);
+    EXPECT_TRUE(client.isServerAlive());
+    agent.handleTimeout(101, 5050);
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_FALSE(agent.startFailed());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)"}), sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
+    start({"--use_eye", "false"});
+    int expected = 0;
+    for (int waited = 5050; waited <= 10000; waited += 50) {
+        agent.handleTimeout(waited / 50, waited);
+        ++expected;
+    }
+    EXPECT_TRUE(client.isServerAlive());
+    agent.handleTimeout(201, 10050);
+    EXPECT_FALSE(client.isServerAlive());
+    const std::vector<std::string> sent = sentAfterInit();
+    EXPECT_EQ(static_cast<std::size_t>(expected), sent.size());
+    for (const std::string& s : sent) EXPECT_EQ("(check_ball)", s);
+}
+
+TEST_F(CoachAgentTest, AnUnansweredInitIsAFailedStart) {
+    start({}, false);
+    testing::internal::CaptureStderr();
+    agent.handleTimeout(101, 5050);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        "Blue coach: ***ERROR*** no reply to the init within 5 seconds. (server 127.0.0.1 "
+        "port " +
+            std::to_string(server.port()) + ")\n",
+        err);
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_TRUE(agent.startFailed());
+}
+
+TEST_F(CoachAgentTest, FreeformLengthAndProtocolRules) {
+    start();
+    agent.parse("(server_param (say_coach_msg_size 10))");
+    const int before = agent.world().freeformSendCount();
+    EXPECT_FALSE(agent.doSayFreeform(""));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.doSayFreeform("12345678901"));
+    EXPECT_EQ("Blue coach: [-1, 0] ***WARNING** invalid free form message length = 11\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(before, agent.world().freeformSendCount());
+    EXPECT_TRUE(agent.doSayFreeform("1234567890"));
+    EXPECT_EQ(before + 1, agent.world().freeformSendCount());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(say (freeform \"1234567890\"))"}),
+              sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, FreeformDuringPlayOnNeedsItsWindow) {
+    start();
+    agent.parse(view(0).c_str());
+    agent.parse("(hear 0 referee play_on)");
+    agent.parse(view(1).c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.doSayFreeform("hello"));
+    EXPECT_EQ("Blue coach: [1, 0] ***WARNING*** cannot send freeform now. \n",
+              testing::internal::GetCapturedStderr());
+}
+
+TEST_F(CoachAgentTest, OldProtocolSaysOutsidePlayOnOnly) {
+    start({"-v", "6"});
+    EXPECT_TRUE(agent.doSayFreeform("hello"));
+    agent.parse("(hear 0 referee play_on)");
+    agent.parse("(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.doSayFreeform("again"));
+    EXPECT_EQ("Blue coach: [1, 0] ***WARNING*** cannot send message while playon. \n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(say hello)"}), sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, TypeChangesAreCheckedAndSentOneByOne) {
+    start();
+    const struct {
+        int unum, type;
+        const char* err;
+    } refused[] = {
+        {0, 1, "Bluecoach: [-1, 0] doChangePlayerType. Illegal player number = 0\n"},
+        {12, 1, "Bluecoach: [-1, 0] doChangePlayerType. Illegal player number = 12\n"},
+        {2, -1, "Blue coach: [-1, 0]doChangePlayerType. Illegal player type = -1\n"},
+        {2, 18, "Blue coach: [-1, 0]doChangePlayerType. Illegal player type = 18\n"},
+    };
+    for (const auto& c : refused) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(agent.doChangePlayerType(c.unum, c.type));
+        EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+    }
+    EXPECT_FALSE(agent.doChangePlayerTypes({}));
+    EXPECT_TRUE(agent.doChangePlayerTypes({{2, 1}, {3, 4}, {11, 17}}));
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(change_player_type 2 1)",
+                                        "(change_player_type 3 4)", "(change_player_type 11 17)"}),
+              sentAfterInit());
+}
+
+TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
+    const struct {
+        std::vector<std::string> switches;
+        bool timeout_record;
+    } cases[] = {
+        {{"--debug", "--debug_world"}, false},
+        {{"--debug", "--debug_system"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches.back());
+        char dir[] = "/tmp/orvik_coach_log_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(dir));
+        const std::string log_path = std::string(dir) + "/A-coach.log";
+        {
+            StandInServer own;
+            ASSERT_TRUE(own.start());
+            BasicClient own_client;
+            TestCoach own_agent;
+            const std::string port = std::to_string(own.port());
+            std::vector<const char*> argv = {
+                "orvik_coach", "-t", "A", "-h", "127.0.0.1", "-p", port.c_str(), "--log_dir", dir};
+            for (const std::string& a : c.switches) argv.push_back(a.c_str());
+            ASSERT_TRUE(own_agent.init(&own_client, static_cast<int>(argv.size()), argv.data()));
+            ASSERT_TRUE(own_agent.handleStart());
+            own_agent.parse("(init r ok)");
+            EXPECT_TRUE(dlog.isOpen());
+            own_agent.parse(view(0).c_str());
+            own_agent.handleTimeout(1, 50);
+            dlog.flush();
+
+            struct stat st;
+            ASSERT_EQ(0, ::lstat(log_path.c_str(), &st));
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            std::ifstream in(log_path);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            EXPECT_NE(std::string::npos,
+                      text.find("CYCLE 0-1 -------------------- stopped time was updated by "
+                                "see_global"))
+                << text;
+            EXPECT_EQ(c.timeout_record,
+                      text.find("----- TIMEOUT DECISION !! [50]ms from last sensory") !=
+                          std::string::npos)
+                << text;
+            // The log must not keep pointing at this agent's time or file.
+            dlog.setLogFlag(nullptr, -1, false);
+            dlog.open("");
+        }
+        std::remove(log_path.c_str());
+        ::rmdir(dir);
+    }
+}
+
+TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
+    char dir[] = "/tmp/orvik_coach_log_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string target = std::string(dir) + "/target";
+    const std::string link = std::string(dir) + "/Blue-coach.log";
+    ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+
+    start({"--debug", "--log_dir", dir}, false);
+    const std::string err = parseErr("(init l ok)");
+    EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]\n", err);
+    EXPECT_FALSE(dlog.isOpen());
+    struct stat st;
+    EXPECT_NE(0, ::stat(target.c_str(), &st));
+    // The session goes on without a log.
+    EXPECT_TRUE(client.isServerAlive());
+    dlog.setLogFlag(nullptr, -1, false);
+
+    std::remove(link.c_str());
+    ::rmdir(dir);
+}
