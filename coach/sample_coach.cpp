@@ -219,6 +219,15 @@ void SampleCoach::assignPlayerTypes(const PlayerTypePairs& types) {
     doChangePlayerTypes(types);
 }
 
+std::string SampleCoach::playerTypesMessage(const int types[MAX_PLAYER]) {
+    std::string msg = "(player_types ";
+    for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
+        msg += "(" + std::to_string(unum) + " " + std::to_string(types[unum - 1]) + ")";
+    }
+    msg += ")";
+    return msg;
+}
+
 void SampleCoach::sendOpponentPlayerTypes() {
     if (!config().useFreeform() || !world().canSendFreeform()) {
         return;
@@ -237,13 +246,7 @@ void SampleCoach::sendOpponentPlayerTypes() {
         return;
     }
 
-    // Built whole: a type id of any length keeps its pair intact.
-    std::string msg = "(player_types ";
-    for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
-        msg += "(" + std::to_string(unum) + " " + std::to_string(M_opponent_types[unum - 1]) + ")";
-    }
-    msg += ")";
-
+    const std::string msg = playerTypesMessage(M_opponent_types);
     doSayFreeform(msg);
     std::cout << config().teamName() << " coach: " << world().time() << " send freeform " << msg
               << std::endl;

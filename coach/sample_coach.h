@@ -1,6 +1,7 @@
 #ifndef ORVIK_COACH_SAMPLE_COACH_H
 #define ORVIK_COACH_SAMPLE_COACH_H
 
+#include <string>
 #include <vector>
 
 #include "orvik/coach/coach_agent.h"
@@ -24,6 +25,10 @@ class SampleCoach : public orvik::CoachAgent {
   public:
     SampleCoach();
     virtual ~SampleCoach();
+
+    // "(player_types " and one "(unum type)" pair per uniform number, then ")": whole pairs
+    // whatever the ids' lengths.
+    static std::string playerTypesMessage(const int types[orvik::MAX_PLAYER]);
 
   protected:
     bool initImpl(orvik::CmdLineParser& cmd_parser) override;

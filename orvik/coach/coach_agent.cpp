@@ -515,7 +515,10 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     }
     M_impl->updateServerStatus();
     if (M_impl->M_game_mode.isGameEndMode()) {
-        sendByeCommand();
+        // The server calls "time_up" and then "time_over", often in one drain: one "(bye)".
+        if (M_client->isServerAlive()) {
+            sendByeCommand();
+        }
         return;
     }
     M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);

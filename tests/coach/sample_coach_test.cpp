@@ -1,0 +1,301 @@
+#include "sample_coach.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvik/common/basic_client.h"
+#include "orvik/common/player_param.h"
+#include "orvik/common/player_type.h"
+#include "orvik/common/server_param.h"
+#include "support/fixtures.h"
+#include "support/stand_in_server.h"
+
+using namespace orvik;
+using orvik_test::StandInServer;
+
+namespace {
+
+class TestSample : public SampleCoach {
+  public:
+    using SampleCoach::handleMessage;
+    using SampleCoach::handleStart;
+    using SampleCoach::parse;
+    using SampleCoach::pickFastestType;
+};
+
+// Puts the process-wide parameters back to the captured server's and forgets every announced
+// player type (the tests announce their own).
+void restoreParameters() {
+    ServerParam::instance().parse(orvik_test::readFixture("protocol-13/server_param.txt").c_str(),
+                                  13.0);
+    PlayerParam::instance().parse(orvik_test::readFixture("protocol-13/player_param.txt").c_str(),
+                                  13.0);
+    const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap()).clear();
+    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+}
+
+// A type with the default server's other values.
+PlayerType makeType(int id, double speed_max, double decay, double rate, double inc = 45) {
+    const std::string msg = "(player_type (id " + std::to_string(id) + ")(player_speed_max " +
+                            std::to_string(speed_max) + ")(stamina_inc_max " + std::to_string(inc) +
+                            ")(player_decay " + std::to_string(decay) +
+                            ")(inertia_moment 5)(dash_power_rate " + std::to_string(rate) +
+                            ")(player_size 0.3)(kickable_margin 0.7)(kick_rand 0.1)"
+                            "(extra_stamina 50)(effort_max 1)(effort_min 0.6))";
+    return PlayerType(ServerParam::i(), msg.c_str(), 13.0);
+}
+
+class SampleCoachTest : public ::testing::Test {
+  protected:
+    StandInServer server;
+    BasicClient client;
+    TestSample agent;
+
+    void SetUp() override {
+        restoreParameters();
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override {
+        server.stop();
+        restoreParameters();
+    }
+
+    void start(const std::vector<std::string>& extra = {}) {
+        const std::string port = std::to_string(server.port());
+        std::vector<const char*> argv = {"orvik_coach", "-t", "Orcas",     "-h",
+                                         "127.0.0.1",   "-p", port.c_str()};
+        for (const std::string& a : extra) argv.push_back(a.c_str());
+        ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
+        ASSERT_TRUE(agent.handleStart());
+        ASSERT_TRUE(server.expect(R"(^\(init Orcas)", 2000));
+    }
+
+    // Hands each message to the agent as the event loop does; gives standard output and error.
+    void feed(const std::vector<std::string>& messages, std::string* out = nullptr,
+              std::string* err = nullptr) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        for (const std::string& msg : messages) {
+            agent.parse(msg.c_str());
+            agent.handleMessage();
+        }
+        const std::string e = testing::internal::GetCapturedStderr();
+        const std::string o = testing::internal::GetCapturedStdout();
+        if (out) *out = o;
+        if (err) *err = e;
+    }
+
+    std::vector<std::string> sentMatching(const std::string& head) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<std::string> found;
+        for (const std::string& t : server.receivedTexts()) {
+            if (t.compare(0, head.size(), head) == 0) found.push_back(t);
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(SampleCoachTest, PickFastestTypeRules) {
+    // A: the fastest, 6 cycles; B: 0.005 slower, 1 cycle; C: 0.013 below A but 0.008 below B,
+    // 1 cycle, cheaper to run than B; D: 0.025 below B; E: 0.005 below A but never reaching
+    // its speed within the dash table; B2: B with a cheaper stamina cost; B3: B again.
+    const PlayerType a = makeType(1, 1.0, 0.4, 0.006);
+    const PlayerType b = makeType(2, 0.995, 0.4, 0.01);
+    const PlayerType c = makeType(3, 0.987, 0.4, 0.01, 50);
+    const PlayerType d = makeType(4, 0.97, 0.4, 0.01);
+    const PlayerType e = makeType(5, 0.995, 0.99, 0.0001);
+    const PlayerType b2 = makeType(6, 0.995, 0.4, 0.01, 50);
+    const PlayerType b3 = makeType(7, 0.995, 0.4, 0.01);
+    ASSERT_EQ(6, a.cyclesToReachMaxSpeed());
+    ASSERT_EQ(1, b.cyclesToReachMaxSpeed());
+    ASSERT_EQ(1, c.cyclesToReachMaxSpeed());
+    ASSERT_EQ(-1, e.cyclesToReachMaxSpeed());
+    ASSERT_DOUBLE_EQ(0.995, e.realSpeedMax());
+    const ServerParam& sp = ServerParam::i();
+    ASSERT_LT(c.getOneStepStaminaCost(sp), b.getOneStepStaminaCost(sp));
+    ASSERT_LT(b2.getOneStepStaminaCost(sp), b.getOneStepStaminaCost(sp));
+
+    const struct {
+        const char* label;
+        std::vector<const PlayerType*> candidates;
+        int picked;
+    } cases[] = {
+        {"none", {}, -1},
+        {"alone", {&a}, 1},
+        {"quicker within the window", {&a, &b}, 2},
+        {"order of the list does not matter", {&b, &a}, 2},
+        {"never reaching its speed never wins on cycles", {&a, &e}, 1},
+        {"the window moves with the best", {&a, &b, &c}, 3},
+        {"beyond the window ends the scan", {&a, &b, &d}, 2},
+        {"equal cycles, cheaper wins", {&b, &b2}, 6},
+        {"equal in all, the first stays", {&b, &b3}, 2},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.label);
+        SampleCoach::CandidateCont list(t.candidates.begin(), t.candidates.end());
+        EXPECT_EQ(t.picked, TestSample::pickFastestType(list));
+        EXPECT_EQ(t.candidates.empty() ? 0u : t.candidates.size() - 1, list.size());
+        for (const PlayerType* left : list) EXPECT_NE(t.picked, left->id());
+    }
+}
+
+TEST_F(SampleCoachTest, OpponentTypesMessageKeepsWholePairs) {
+    const int small[MAX_PLAYER] = {0, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ("(player_types (1 0)(2 3)(3 -1)(4 -1)(5 -1)(6 -1)(7 -1)(8 -1)(9 -1)(10 -1)(11 -1))",
+              SampleCoach::playerTypesMessage(small));
+    const int large[MAX_PLAYER] = {100, 2147483647, -2147483647 - 1, 17, 0, 0, 0, 0, 0, 0, 123};
+    EXPECT_EQ(
+        "(player_types (1 100)(2 2147483647)(3 -2147483648)(4 17)(5 0)(6 0)(7 0)(8 0)(9 0)"
+        "(10 0)(11 123))",
+        SampleCoach::playerTypesMessage(large));
+}
+
+namespace {
+
+// The opening of the captured session: the greeting and the parameters.
+std::vector<std::string> sessionHead() {
+    std::vector<std::string> head;
+    for (const std::string& line :
+         orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt")) {
+        if (line.compare(0, 11, "(see_global") == 0) break;
+        head.push_back(line);
+    }
+    return head;
+}
+
+std::vector<std::string> stoppedSteps(int count) {
+    std::vector<std::string> steps;
+    for (int i = 0; i < count; ++i) {
+        steps.push_back("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))");
+        steps.push_back("(think)");
+    }
+    return steps;
+}
+
+const char* const kTableHead =
+    "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n";
+
+}  // namespace
+
+TEST_F(SampleCoachTest, TypesAreAssignedOnceAtTheEleventhStoppedStep) {
+    start();
+    feed(sessionHead());
+    std::string out, err;
+    feed(stoppedSteps(10), &out, &err);
+    EXPECT_TRUE(sentMatching("(change_player_type").empty());
+    EXPECT_EQ(std::string::npos, err.find(kTableHead));
+
+    feed(stoppedSteps(1), &out, &err);
+    EXPECT_EQ(0u, err.find(kTableHead)) << err;
+    // The default type row, worked by hand: speed 0.6 / (1 - 0.4) = 1.0 reached within 0.01 at
+    // the sixth dash; the power that keeps it is 100, which costs 100 - 45 stamina; the
+    // kickable area is 0.3 + 0.7 + 0.085.
+    EXPECT_NE(std::string::npos,
+              err.find("\n0  1.000   6  45.0 100.0  55.0 0.400   5.0  0.00600  1.085  0.10  1.000  "
+                       "0.600\n"));
+    EXPECT_EQ((std::vector<std::string>{"(change_player_type 9 8)", "(change_player_type 10 11)",
+                                        "(change_player_type 11 9)", "(change_player_type 2 7)",
+                                        "(change_player_type 3 4)", "(change_player_type 6 15)",
+                                        "(change_player_type 4 13)", "(change_player_type 5 3)",
+                                        "(change_player_type 7 6)", "(change_player_type 8 10)"}),
+              sentMatching("(change_player_type"));
+    EXPECT_EQ(
+        "Orcas coach: change player 9 to type 8\nOrcas coach: change player 10 to type 11\n"
+        "Orcas coach: change player 11 to type 9\nOrcas coach: change player 2 to type 7\n"
+        "Orcas coach: change player 3 to type 4\nOrcas coach: change player 6 to type 15\n"
+        "Orcas coach: change player 4 to type 13\nOrcas coach: change player 5 to type 3\n"
+        "Orcas coach: change player 7 to type 6\nOrcas coach: change player 8 to type 10\n",
+        out);
+
+    feed(stoppedSteps(5), &out, &err);
+    EXPECT_EQ(10u, sentMatching("(change_player_type").size());
+    EXPECT_TRUE(sentMatching("(change_player_types").empty());
+}
+
+TEST_F(SampleCoachTest, NoAssignmentWithUseHeteroOff) {
+    start({"--use_hetero", "off"});
+    feed(sessionHead());
+    std::string err;
+    feed(stoppedSteps(15), nullptr, &err);
+    EXPECT_TRUE(sentMatching("(change_player_type").empty());
+    EXPECT_EQ(std::string::npos, err.find(kTableHead));
+}
+
+TEST_F(SampleCoachTest, OneUseOfEachOfSevenTypesServesSixPlayers) {
+    start();
+    feed(sessionHead());
+    ASSERT_EQ(18u, PlayerTypeSet::i().playerTypeMap().size());
+    // Only seven types announced.
+    PlayerParam::instance().parse("(player_param (player_types 7))", 13.0);
+    std::map<int, PlayerType>& types =
+        const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap());
+    std::map<int, PlayerType> saved = types;
+    types.erase(types.find(7), types.end());
+
+    std::string out;
+    feed(stoppedSteps(11), &out);
+    types = saved;
+    const std::vector<std::string> sent = sentMatching("(change_player_type");
+    ASSERT_EQ(6u, sent.size());
+    const char* const unums[] = {"9 ", "10 ", "11 ", "2 ", "3 ", "6 "};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(0u, sent[i].find(std::string("(change_player_type ") + unums[i])) << sent[i];
+        EXPECT_EQ(std::string::npos, sent[i].find(" 0)")) << sent[i];
+    }
+}
+
+TEST_F(SampleCoachTest, TheDefaultTypeForEveryoneWhenMultipleUsesAreAllowed) {
+    start();
+    feed(sessionHead());
+    feed({"(player_param (allow_mult_default_type 1)(pt_max 1))"});
+    std::map<int, PlayerType>& types =
+        const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap());
+    std::map<int, PlayerType> saved = types;
+    types.erase(types.find(1), types.end());
+    std::string out;
+    feed(stoppedSteps(11), &out);
+    types = saved;
+    EXPECT_EQ((std::vector<std::string>{"(change_player_type 9 0)", "(change_player_type 10 0)",
+                                        "(change_player_type 11 0)", "(change_player_type 2 0)",
+                                        "(change_player_type 3 0)", "(change_player_type 6 0)",
+                                        "(change_player_type 4 0)", "(change_player_type 5 0)",
+                                        "(change_player_type 7 0)", "(change_player_type 8 0)"}),
+              sentMatching("(change_player_type"));
+}
+
+TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
+    start();
+    std::string out;
+    feed(orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt"), &out);
+    const std::vector<std::string> says = sentMatching("(say ");
+    ASSERT_FALSE(says.empty());
+    for (const std::string& say : says) {
+        EXPECT_EQ(0u, say.find("(say (freeform \"(player_types (1 ")) << say;
+        EXPECT_EQ(say.size() - 4, say.find(")\"))")) << say;
+    }
+    // Each report comes with its line, outside play-on (the play-on window of 600 cycles never
+    // opens in a half of 300).
+    std::size_t lines = 0;
+    for (std::string::size_type p = out.find(" send freeform (player_types ");
+         p != std::string::npos; p = out.find(" send freeform (player_types ", p + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(says.size(), lines);
+    EXPECT_NE(std::string::npos, out.find("Orcas coach: [123, 0] send freeform (player_types "))
+        << out;
+    // One "(bye)" although the referee calls time_up and then time_over.
+    EXPECT_EQ(1u, sentMatching("(bye)").size());
+}
+
+TEST_F(SampleCoachTest, NoReportsWithUseFreeformOff) {
+    start({"--use_freeform", "off"});
+    feed(orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt"));
+    EXPECT_TRUE(sentMatching("(say ").empty());
+}
