@@ -453,8 +453,12 @@ TEST_F(TrainerProgramTest, RefusedInitReplyEndsTheProgram) {
     ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
     ASSERT_TRUE(server.send("(reconnect 2)"));
     const ProcessResult r = child.wait(kWait);
-    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(1, r.exit_status);
     EXPECT_TRUE(
         contains(r.err, "trainer: Failed to init trainer.. init reply message=[(reconnect 2)]\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "trainer: ***ERROR*** no session with the server at host "
+                                "127.0.0.1 port " +
+                                    std::to_string(server.port()) + ": the init was refused\n"))
         << r.err;
 }
