@@ -529,26 +529,30 @@ void TrainerAgent::analyzePlayerType(const char* msg) {
 
 void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     char team_name[32];
-    int unum = -1;
-    int type = -1;
-    if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %d %d )", team_name, &unum, &type) !=
+    // Read as long so that a number beyond int is refused instead of wrapping into range.
+    long unum = -1;
+    long type = -1;
+    if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
-        unum < 0 || type < 0) {
+        unum < 0 || type < 0 || unum > std::numeric_limits<int>::max() ||
+        type > std::numeric_limits<int>::max()) {
         std::cerr << "trainer: " << M_impl->M_current_time << " ***ERROR*** parse error. " << msg
                   << std::endl;
         return;
     }
     const std::string name(team_name);
+    const int player_unum = static_cast<int>(unum);
+    const int player_type = static_cast<int>(type);
     if (name == M_worldmodel.teamNameLeft()) {
-        M_worldmodel.setPlayerType(LEFT, unum, type);
+        M_worldmodel.setPlayerType(LEFT, player_unum, player_type);
     } else if (name == M_worldmodel.teamNameRight()) {
-        M_worldmodel.setPlayerType(RIGHT, unum, type);
+        M_worldmodel.setPlayerType(RIGHT, player_unum, player_type);
     } else if (M_worldmodel.teamNameLeft().empty()) {
         M_worldmodel.setTeamName(LEFT, name);
-        M_worldmodel.setPlayerType(LEFT, unum, type);
+        M_worldmodel.setPlayerType(LEFT, player_unum, player_type);
     } else if (M_worldmodel.teamNameRight().empty()) {
         M_worldmodel.setTeamName(RIGHT, name);
-        M_worldmodel.setPlayerType(RIGHT, unum, type);
+        M_worldmodel.setPlayerType(RIGHT, player_unum, player_type);
     }
 }
 

@@ -337,8 +337,13 @@ TEST_F(TrainerAgentTest, TypeChangeOfAnUnknownTeamNamesIt) {
 }
 
 TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
+    // Numbers beyond int are refused, not wrapped into range (4294967298 would wrap to 2).
     const char* const msgs[] = {"(ok change_player_type TeamB -2 5)",
-                                "(ok change_player_type TeamB 2 x)", "(change_player_type 2 5)"};
+                                "(ok change_player_type TeamB 2 x)",
+                                "(change_player_type 2 5)",
+                                "(ok change_player_type TeamB 4294967298 5)",
+                                "(ok change_player_type TeamB 2 4294967301)",
+                                "(ok change_player_type TeamB 2 99999999999999999999999)"};
     for (const char* msg : msgs) {
         SCOPED_TRACE(msg);
         testing::internal::CaptureStdout();
