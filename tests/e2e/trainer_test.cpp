@@ -398,6 +398,13 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Starts srv and a trainer against it, and waits for the trainer's init.
+void startTrainer(StandInServer& srv, ChildProcess& proc, const std::vector<std::string>& extra) {
+    ASSERT_TRUE(srv.start());
+    ASSERT_TRUE(proc.start(trainerArgs(srv, extra)));
+    ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+}
+
 std::string failedStartLine(const std::string& host, int port, const std::string& reason) {
     return "trainer: ***ERROR*** no session with the server at host " + host + " port " +
            std::to_string(port) + ": " + reason + "\n";
@@ -499,10 +506,8 @@ TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
     for (int trial = 0; trial < 30; ++trial) {
         SCOPED_TRACE(trial);
         StandInServer srv;
-        ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(trainerArgs(srv, {})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        startTrainer(srv, proc, {});
         ASSERT_TRUE(srv.send("(init ok)"));
         ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
         ASSERT_TRUE(srv.send("(hear referee 0 time_over)"));
@@ -547,10 +552,8 @@ TEST_F(TrainerProgramTest, HugeStepLengthStillEndsOnSilence) {
     for (const bool before_init_reply : {false, true}) {
         SCOPED_TRACE(before_init_reply);
         StandInServer srv;
-        ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(trainerArgs(srv, {"--server_wait_seconds", "1"})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        startTrainer(srv, proc, {"--server_wait_seconds", "1"});
         if (before_init_reply) {
             ASSERT_TRUE(srv.send(huge));
         }
