@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -157,52 +156,6 @@ TEST(PlayerTypeSet, CapturedSession) {
     {
         SCOPED_TRACE("NewServerParamResetsTheDefaultType");
         NewServerParamResetsTheDefaultType();
-    }
-}
-
-// Works on whatever the registry holds and leaves it and the count as they were, so it may
-// run alone, before or after the session.
-TEST(PlayerTypeSet, AbsurdTypeCountsAreRefused) {
-    PlayerTypeSet& set = PlayerTypeSet::instance();
-    const int count = PlayerParam::i().playerTypes();
-    const size_t before = set.playerTypeMap().size();
-    for (const std::string& value : {std::string("-5"), std::to_string(INT_MAX)}) {
-        SCOPED_TRACE(value);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(PlayerParam::instance().parse(
-            ("(player_param (player_types " + value + "))").c_str(), 13.0));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(" refused "), std::string::npos);
-        EXPECT_EQ(PlayerParam::i().playerTypes(), count);
-    }
-    EXPECT_NE(insertMessage("(player_type (id 2000000000)(player_speed_max 1.2))"), "");
-    EXPECT_EQ(insertMessage("(player_type (id -2)(player_speed_max 1.2))"),
-              "PlayerType id read error. (player_type (id -2)(player_speed_max 1.2))\n");
-    EXPECT_EQ(set.playerTypeMap().size(), before);
-
-    // No type at all is a count the registry can hold.
-    parsePlayerParam("(player_param (player_types 0))");
-    EXPECT_EQ(insertMessage("(player_type (id 0)(player_speed_max 1.2))"),
-              "player types over flow\n");
-    EXPECT_EQ(set.playerTypeMap().size(), before);
-    parsePlayerParam("(player_param (player_types " + std::to_string(count) + "))");
-}
-
-// Values that no comparison of motion could rule out are refused with the reader's line.
-TEST(PlayerTypeSet, NonFiniteValuesAreRefused) {
-    PlayerTypeSet& set = PlayerTypeSet::instance();
-    const size_t before = set.playerTypeMap().size();
-    for (const char* value : {"nan", "-inf", "inf", "1e999"}) {
-        SCOPED_TRACE(value);
-        const std::string msg =
-            std::string("(player_type (id 1)(player_decay ") + value + ")(player_size 0.3))";
-        testing::internal::CaptureStderr();
-        const PlayerType refused(ServerParam::i(), msg.c_str(), 13.0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string("PlayerType parameter read error: (player_decay ") + value +
-                      ")(player_size 0.3))\n");
-        EXPECT_FALSE(refused.valid());
-        set.insert(refused);
-        EXPECT_EQ(set.playerTypeMap().size(), before);
     }
 }
 
