@@ -152,6 +152,21 @@ class PlayerTypeAnalyzerTest : public testing::Test {
         return type(5);
     }
 
+    // Where the decaying opponent 5 of typeAfterDecayEndingAt ends, with the ball far away,
+    // and the type expected after that step.
+    struct End {
+        double x;
+        double y;
+        int expected;
+    };
+
+    void expectTypesAfterDecayEndingAt(const std::vector<End>& ends) {
+        for (const End& e : ends) {
+            SCOPED_TRACE(testing::Message() << e.x << ", " << e.y);
+            EXPECT_EQ(e.expected, typeAfterDecayEndingAt(e.x, e.y, Ball{-30, -30, 0, 0}));
+        }
+    }
+
     // On a fresh model, unknown opponent 5 stands still at `opponent` (untouched by the decay
     // check) while the ball moves from (10, -10) at velocity (1, 0) from cycle 3; at cycle 4 it
     // is at the free-motion prediction plus `dpos`, its velocity at the prediction plus `dvel`.
@@ -396,18 +411,14 @@ TEST_F(PlayerTypeAnalyzerTest, BadUniformNumbers) {
 
 TEST_F(PlayerTypeAnalyzerTest, OutOfFieldRule) {
     // |x| > 52.5 + 3 or |y| > 34 + 3: the referee may have moved the player
-    struct Case {
-        double x;
-        double y;
-        int expected;
-    };
-    const Ball far{-30, -30, 0, 0};
-    for (const Case& c :
-         {Case{55.49, 20, 3}, Case{55.51, 20, -1}, Case{-55.49, 20, 3}, Case{-55.51, 20, -1},
-          Case{10, 36.99, 3}, Case{10, 37.01, -1}, Case{10, -36.99, 3}, Case{10, -37.01, -1}}) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(c.x, c.y, far));
-    }
+    expectTypesAfterDecayEndingAt({{55.49, 20, 3},
+                                   {55.51, 20, -1},
+                                   {-55.49, 20, 3},
+                                   {-55.51, 20, -1},
+                                   {10, 36.99, 3},
+                                   {10, 37.01, -1},
+                                   {10, -36.99, 3},
+                                   {10, -37.01, -1}});
 }
 
 TEST_F(PlayerTypeAnalyzerTest, GoalKickPenaltyAreaRule) {
@@ -485,19 +496,14 @@ TEST_F(PlayerTypeAnalyzerTest, GoalPostRule) {
     // (52.5 - 0.06, 14.02 / 2 + 0.06)
     const double px = 52.44;
     const double py = 7.07;
-    struct Case {
-        double x;
-        double y;
-        int expected;
-    };
-    const Ball far{-30, -30, 0, 0};
-    for (const Case& c :
-         {Case{px, py + 2.359, -1}, Case{px, py + 2.361, 3}, Case{-px, -(py + 2.359), -1},
-          Case{-px, -(py + 2.361), 3}, Case{px - 2.359, py, -1}, Case{px - 2.361, py, 3},
-          Case{-(px - 2.359), py, -1}, Case{-(px - 2.361), -py, 3}}) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(c.x, c.y, far));
-    }
+    expectTypesAfterDecayEndingAt({{px, py + 2.359, -1},
+                                   {px, py + 2.361, 3},
+                                   {-px, -(py + 2.359), -1},
+                                   {-px, -(py + 2.361), 3},
+                                   {px - 2.359, py, -1},
+                                   {px - 2.361, py, 3},
+                                   {-(px - 2.359), py, -1},
+                                   {-(px - 2.361), -py, 3}});
 }
 
 TEST_F(PlayerTypeAnalyzerTest, DecayToleranceRule) {
