@@ -13,9 +13,10 @@ namespace {
 
 SampleCoach agent;
 
-// Uses only async-signal-safe calls: write, the agent's finalize (which sends the "(bye)"
+// Uses only async-signal-safe calls: write, the agent's finalize (which only sends the "(bye)"
 // framed in advance and clears the alive flag) and _exit. Every line the program prints to
-// standard output is flushed at once, so nothing buffered is lost.
+// standard output is flushed at once, so nothing buffered is lost. The signals are blocked
+// before main returns, so the handler never meets a destroyed agent.
 void sig_exit_handle(int) {
     static const char kMessage[] = "Killed. Exiting...\n";
     const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
@@ -28,21 +29,21 @@ void sig_exit_handle(int) {
 
 int main(int argc, char** argv) {
     if (!orvik::installExitSignalHandler(&sig_exit_handle)) {
+        const int err = errno;
+        orvik::blockExitSignals();
         std::cerr << "main_coach"
-                  << ": " << __LINE__ << ": could not set signal handler: " << std::strerror(errno)
+                  << ": " << __LINE__ << ": could not set signal handler: " << std::strerror(err)
                   << std::endl;
         std::exit(1);
     }
 
     orvik::BasicClient client;
 
-    if (!agent.init(&client, argc, argv)) {
-        orvik::blockExitSignals();
-        return 1;
+    const bool initialised = agent.init(&client, argc, argv);
+    if (initialised) {
+        client.run(&agent);
     }
-
-    client.run(&agent);
-    // From here on a signal stays pending: the agent and the client are about to go away.
+    // From here on a signal stays pending: the client and then the agent are destroyed.
     orvik::blockExitSignals();
-    return agent.startFailed() ? 1 : 0;
+    return (!initialised || agent.startFailed()) ? 1 : 0;
 }

@@ -25,22 +25,6 @@
 
 namespace orvik {
 
-namespace {
-
-// A loop interval of base x factor milliseconds, computed in 64 bits and kept within 10 ms and
-// the silence limit, so that no single wait outlasts the server-gone rule.
-long boundedIntervalMSec(const long long base, const long long factor, const int wait_seconds) {
-    const long long limit = std::max(10LL, secondsToMSec(wait_seconds));
-    long long interval = 0;
-    if (base <= 0 || factor <= 0 || __builtin_mul_overflow(base, factor, &interval) ||
-        interval > limit) {
-        interval = limit;
-    }
-    return static_cast<long>(std::max(10LL, interval));
-}
-
-}  // namespace
-
 // The agent's private state.
 class CoachAgentImpl {
   public:
@@ -153,7 +137,7 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
 
     // Both names stand in the init command, the team name also in the log file's path.
     if (!isSafeTeamName(M_config.teamName())) {
-        std::cerr << "coach: ***ERROR*** unusable team name [" << M_config.teamName()
+        std::cerr << "coach: ***ERROR*** unusable team name [" << printable(M_config.teamName())
                   << "]: it must not be empty nor hold a blank, a parenthesis, a double quote, "
                      "'/' or a control character."
                   << std::endl;
@@ -161,7 +145,7 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
     }
     if (M_config.useCoachName() && !M_config.coachName().empty() &&
         !isSafeTeamName(M_config.coachName())) {
-        std::cerr << "coach: ***ERROR*** unusable coach name [" << M_config.coachName()
+        std::cerr << "coach: ***ERROR*** unusable coach name [" << printable(M_config.coachName())
                   << "]: it must not hold a blank, a parenthesis, a double quote, '/' or a "
                      "control character."
                   << std::endl;
@@ -187,9 +171,9 @@ bool CoachAgent::handleStart() {
         setStartFailed();
         return false;
     }
-    const long interval =
-        boundedIntervalMSec(M_config.intervalMSec(), 1, M_config.serverWaitSeconds());
-    if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
+    // No wait may outlast the silence limit, whatever interval the options or the server give.
+    M_client->setIntervalLimitMSec(secondsToMSec(M_config.serverWaitSeconds()));
+    if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
         // No socket to wait on: the loop is not entered.
         failStart("Failed to connect.");
         return false;
@@ -563,8 +547,8 @@ void CoachAgent::analyzeServerParam(const char* msg) {
     M_worldmodel.initFreeformCount();
     const ServerParam& param = ServerParam::i();
     if (!param.synchMode() && param.slowDownFactor() >= 2) {
-        M_client->setIntervalMSec(boundedIntervalMSec(
-            M_config.intervalMSec(), param.slowDownFactor(), M_config.serverWaitSeconds()));
+        M_client->setIntervalMSec(static_cast<long>(
+            static_cast<long long>(M_config.intervalMSec()) * param.slowDownFactor()));
     }
 }
 

@@ -68,6 +68,22 @@ bool isSupportedClientVersion(const double version) {
     return std::isfinite(version) && 1.0 <= version && version < 14.0;
 }
 
+std::string printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 bool isSafeTeamName(const std::string& name) {
     if (name.empty()) {
         return false;

@@ -50,6 +50,9 @@ bool readCompressionReply(const char* msg, int* level);
 // empty, and without blanks, parentheses, double quotes, '/' or control characters.
 bool isSafeTeamName(const std::string& name);
 
+// The text with every byte outside printable ASCII written as \xNN, for error lines.
+std::string printable(const std::string& text);
+
 // Milliseconds of a count of seconds, computed in 64 bits so that no int option overflows.
 inline long long secondsToMSec(const long long seconds) { return seconds * 1000LL; }
 
