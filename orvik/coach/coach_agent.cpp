@@ -174,8 +174,9 @@ bool CoachAgent::handleStart() {
     // No wait may outlast the silence limit, whatever interval the options or the server give.
     M_client->setIntervalLimitMSec(secondsToMSec(M_config.serverWaitSeconds()));
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
+        std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
         // No socket to wait on: the loop is not entered.
-        failStart("Failed to connect.");
+        failStart("the connection failed");
         return false;
     }
     {
@@ -188,8 +189,8 @@ bool CoachAgent::handleStart() {
 }
 
 void CoachAgent::failStart(const std::string& reason) {
-    std::cerr << M_config.teamName() << " coach: ***ERROR*** " << reason << " (server "
-              << M_config.host() << " port " << M_config.port() << ")" << std::endl;
+    std::cerr << M_config.teamName() << " coach: ***ERROR*** "
+              << noSessionMessage(M_config.host(), M_config.port(), reason) << std::endl;
     if (M_client) {
         M_client->setServerAlive(false);
     }
@@ -207,8 +208,7 @@ void CoachAgent::sendInitCommand() {
     if (!sendCommand(com)) {
         std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..."
                   << std::endl;
-        M_client->setServerAlive(false);
-        setStartFailed();
+        failStart("the init could not be sent");
     }
 }
 
@@ -249,7 +249,7 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
         if (M_config.useEye() || waited_msec > 2 * wait_msec) {
             if (!M_impl->M_session_begun) {
                 std::ostringstream os;
-                os << "no reply to the init within " << M_config.serverWaitSeconds() << " seconds.";
+                os << "no answer to the init within " << M_config.serverWaitSeconds() << " seconds";
                 failStart(os.str());
             }
             M_client->setServerAlive(false);
@@ -419,13 +419,12 @@ void CoachAgent::parse(const char* msg) {
 }
 
 void CoachAgent::analyzeError(const char* msg) {
-    if (!M_impl->M_session_begun) {
-        // The server answers a refused init with an error ("(error no_such_team)", ...).
-        failStart(std::string("the server refused the coach: ") + msg);
-        return;
-    }
     std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
               << std::endl;
+    if (!M_impl->M_session_begun) {
+        // The server answers a refused init with an error ("(error no_such_team)", ...).
+        failStart("the init was refused");
+    }
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
@@ -616,7 +615,7 @@ void CoachAgent::analyzeInit(const char* msg) {
     char side = '?';
     if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
         if (!M_impl->M_session_begun) {
-            failStart(std::string("the server refused the coach: ") + msg);
+            failStart("the init was refused");
         }
         M_client->setServerAlive(false);
         return;
@@ -628,13 +627,9 @@ void CoachAgent::analyzeInit(const char* msg) {
         our_side = RIGHT;
     } else {
         std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " received unexpected init message. " << msg;
-        if (M_impl->M_session_begun) {
-            std::cerr << std::endl;
-        } else {
-            std::cerr << " (server " << M_config.host() << " port " << M_config.port() << ")"
-                      << std::endl;
-            setStartFailed();
+                  << " received unexpected init message. " << msg << std::endl;
+        if (!M_impl->M_session_begun) {
+            failStart("the init was refused");
         }
         M_client->setServerAlive(false);
         return;

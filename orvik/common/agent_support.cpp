@@ -68,6 +68,11 @@ bool isSupportedClientVersion(const double version) {
     return std::isfinite(version) && 1.0 <= version && version < 14.0;
 }
 
+std::string noSessionMessage(const std::string& host, const int port, const std::string& reason) {
+    return "no session with the server at host " + host + " port " + std::to_string(port) + ": " +
+           reason;
+}
+
 std::string printable(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;

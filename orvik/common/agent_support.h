@@ -50,6 +50,10 @@ bool readCompressionReply(const char* msg, int* level);
 // empty, and without blanks, parentheses, double quotes, '/' or control characters.
 bool isSafeTeamName(const std::string& name);
 
+// The line both agents print (after their own prefix) when the session with the server could not
+// begin: "no session with the server at host H port P: " and the reason.
+std::string noSessionMessage(const std::string& host, const int port, const std::string& reason);
+
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
 

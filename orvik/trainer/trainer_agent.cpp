@@ -91,8 +91,8 @@ bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
 }
 
 void TrainerAgent::reportFailedStart(const char* reason) {
-    std::cerr << "trainer: ***ERROR*** no session with the server at host " << M_config.host()
-              << " port " << M_config.port() << ": " << reason << std::endl;
+    std::cerr << "trainer: ***ERROR*** "
+              << noSessionMessage(M_config.host(), M_config.port(), reason) << std::endl;
     setStartFailed();
 }
 

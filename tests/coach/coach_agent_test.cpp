@@ -274,20 +274,13 @@ TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
 TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
     const struct {
         const char* reply;
-        const char* err_head;
+        const char* first_line;  // the reply's own line, if any
     } cases[] = {
-        {"(init x ok)",
-         "Blue coach: [-1, 0] received unexpected init message. (init x ok) (server "
-         "127.0.0.1 port "},
-        {"(init ok)",
-         "Blue coach: [-1, 0] received unexpected init message. (init ok) (server "
-         "127.0.0.1 port "},
-        {"(init ",
-         "Blue coach: ***ERROR*** the server refused the coach: (init  (server "
-         "127.0.0.1 port "},
-        {"(error no_such_team)",
-         "Blue coach: ***ERROR*** the server refused the coach: (error "
-         "no_such_team) (server 127.0.0.1 port "},
+        {"(init x ok)", "Blue coach: [-1, 0] received unexpected init message. (init x ok)\n"},
+        {"(init ok)", "Blue coach: [-1, 0] received unexpected init message. (init ok)\n"},
+        {"(init ", ""},
+        {"(error no_such_team)", "Blue coach: [-1, 0] recv (error no_such_team)\n"},
+        {"(error already_have_coach)", "Blue coach: [-1, 0] recv (error already_have_coach)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -301,9 +294,11 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
         ASSERT_TRUE(own_agent.handleStart());
         testing::internal::CaptureStderr();
         own_agent.parse(c.reply);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(0u, err.find(c.err_head)) << err;
-        EXPECT_EQ(err.find(port + ")\n"), err.size() - port.size() - 2) << err;
+        EXPECT_EQ(std::string(c.first_line) +
+                      "Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
+                      "port " +
+                      port + ": the init was refused\n",
+                  testing::internal::GetCapturedStderr());
         EXPECT_FALSE(own_client.isServerAlive());
         EXPECT_TRUE(own_agent.startFailed());
     }
@@ -573,11 +568,9 @@ TEST_F(CoachAgentTest, AnUnansweredInitIsAFailedStart) {
     testing::internal::CaptureStderr();
     agent.handleTimeout(101, 5050);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(
-        "Blue coach: ***ERROR*** no reply to the init within 5 seconds. (server 127.0.0.1 "
-        "port " +
-            std::to_string(server.port()) + ")\n",
-        err);
+    EXPECT_EQ("Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+                  std::to_string(server.port()) + ": no answer to the init within 5 seconds\n",
+              err);
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_TRUE(agent.startFailed());
 }
