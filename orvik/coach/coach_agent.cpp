@@ -278,10 +278,11 @@ void CoachAgent::finalize() {
 }
 
 bool CoachAgent::sendByeCommand() {
-    CoachByeCommand com;
-    const bool result = sendCommand(com);
+    // The flag goes first: a signal during the send then finds the session over and sends no
+    // second "(bye)".
     M_client->setServerAlive(false);
-    return result;
+    CoachByeCommand com;
+    return sendCommand(com);
 }
 
 void CoachAgent::action() {

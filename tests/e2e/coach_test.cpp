@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/process.h"
+#include "support/stand_in_server.h"
+
+using orvik_test::ChildProcess;
+using orvik_test::ProcessResult;
+using orvik_test::ReceivedDatagram;
+using orvik_test::StandInServer;
+
+namespace {
+
+const int kWait = 5000;
+
+const char* const kStoppedView = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
+
+std::vector<std::string> coachArgs(const StandInServer& server,
+                                   const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {ORVIK_COACH_BIN,
+                                     "-t",
+                                     "Orcas",
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     std::to_string(server.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t countOf(const std::vector<std::string>& texts, const std::string& head) {
+    std::size_t n = 0;
+    for (const std::string& t : texts) {
+        if (t.compare(0, head.size(), head) == 0) ++n;
+    }
+    return n;
+}
+
+std::vector<std::string> startingWith(const std::vector<std::string>& texts,
+                                      const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& t : texts) {
+        if (t.compare(0, head.size(), head) == 0) found.push_back(t);
+    }
+    return found;
+}
+
+// The captured half's opening (greeting and parameters), and the whole of it.
+std::vector<std::string> session() {
+    return orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt");
+}
+
+std::vector<std::string> sessionHead() {
+    std::vector<std::string> head;
+    for (const std::string& line : session()) {
+        if (line.compare(0, 11, "(see_global") == 0) break;
+        head.push_back(line);
+    }
+    return head;
+}
+
+std::string failedStartLine(int port, const std::string& reason) {
+    return "Orcas coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+           std::to_string(port) + ": " + reason + "\n";
+}
+
+class CoachProgramTest : public ::testing::Test {
+  protected:
+    StandInServer server;
+    ChildProcess child;
+
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void TearDown() override {
+        child.wait(kWait);
+        server.stop();
+    }
+
+    // Starts the coach and answers its init; returns after "(eye on)" unless the eye is off.
+    void startGreeted(const std::vector<std::string>& extra, bool eye = true) {
+        ASSERT_TRUE(child.start(coachArgs(server, extra)));
+        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
+        ASSERT_TRUE(server.send("(init l ok)"));
+        if (eye) {
+            ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+        }
+    }
+
+    // Sends the message; after a "(think)" waits for its "(done)", as the server does.
+    void step(const std::string& msg) {
+        ASSERT_TRUE(server.send(msg));
+        if (msg == "(think)") {
+            ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait))
+                << child.currentErr();
+        }
+    }
+
+    // The greeting and parameters of the captured half, then count stopped views of cycle 0,
+    // each followed by "(think)".
+    void stoppedSteps(int count) {
+        for (const std::string& msg : sessionHead()) {
+            if (msg != "(init l ok)") step(msg);
+        }
+        for (int i = 0; i < count; ++i) {
+            step(kStoppedView);
+            step("(think)");
+        }
+    }
+
+    ProcessResult endByReferee() {
+        server.send("(hear 0 referee time_over)");
+        return child.wait(kWait);
+    }
+};
+
+// What the coach prints to standard error at the type assignment: the session's 18 types.
+const char* const kTypeTable =
+    "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n"
+    "0  1.000   6  45.0 100.0  55.0 0.400   5.0  0.00600  1.085  0.10  1.000  0.600\n"
+    "1  0.755   5  48.4 100.0  51.6 0.345   3.6  0.00544  1.181  0.20  0.909  0.509\n"
+    "2  0.766   5  51.2 100.0  48.8 0.353   3.8  0.00497  1.069  0.08  0.997  0.597\n"
+    "3  0.898   7  48.2 100.0  51.8 0.474   6.8  0.00546  1.064  0.08  0.865  0.465\n"
+    "4  0.927   6  48.0 100.0  52.0 0.439   6.0  0.00549  1.171  0.19  0.947  0.547\n"
+    "5  0.843   5  42.0 100.0  58.0 0.351   3.8  0.00650  1.020  0.03  0.842  0.442\n"
+    "6  0.877   5  47.6 100.0  52.4 0.390   4.7  0.00557  1.056  0.07  0.961  0.561\n"
+    "7  0.929   5  44.8 100.0  55.2 0.397   4.9  0.00603  1.175  0.19  0.930  0.530\n"
+    "8  1.024   5  40.4 100.0  59.6 0.384   4.6  0.00677  1.144  0.16  0.931  0.531\n"
+    "9  0.957   5  44.7 100.0  55.3 0.401   5.0  0.00605  1.116  0.13  0.948  0.548\n"
+    "10  0.865   6  46.9 100.0  53.1 0.433   5.8  0.00568  1.141  0.16  0.863  0.463\n"
+    "11  0.969   5  40.8 100.0  59.2 0.398   4.9  0.00671  1.016  0.03  0.870  0.470\n"
+    "12  0.839   6  50.5 100.0  49.5 0.474   6.8  0.00509  1.075  0.09  0.868  0.468\n"
+    "13  0.916   5  44.0 100.0  56.0 0.380   4.5  0.00616  1.085  0.10  0.921  0.521\n"
+    "14  0.862   7  49.1 100.0  50.9 0.490   7.3  0.00532  1.089  0.10  0.826  0.426\n"
+    "15  0.906   4  42.6 100.0  57.4 0.322   3.1  0.00640  1.085  0.10  0.961  0.561\n"
+    "16  0.753   5  49.4 100.0  50.6 0.354   3.8  0.00527  1.060  0.07  0.923  0.523\n"
+    "17  0.776   5  46.5 100.0  53.5 0.399   5.0  0.00575  1.080  0.09  0.811  0.411\n";
+
+}  // namespace
+
+TEST_F(CoachProgramTest, GreetsTheServerAndSaysByeAtTheEnd) {
+    startGreeted({});
+    const std::vector<ReceivedDatagram> received = server.received();
+    ASSERT_EQ(2u, received.size());
+    EXPECT_EQ("(init Orcas (version 13))", received[0].text);
+    EXPECT_EQ(server.port(), received[0].local_port);
+    // Everything after the init goes to the port the server answered from.
+    EXPECT_EQ("(eye on)", received[1].text);
+    EXPECT_EQ(server.replyPort(), received[1].local_port);
+
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init Orcas (version 13))", "(eye on)", "(bye)"}),
+              server.receivedTexts());
+    EXPECT_EQ(server.replyPort(), server.received().back().local_port);
+}
+
+TEST_F(CoachProgramTest, InitTextNamesTheCoachAndVersion) {
+    const struct {
+        std::vector<std::string> options;
+        const char* init;
+    } cases[] = {
+        {{"--use_coach_name", "on"}, "(init Orcas Coach_base (version 13))"},
+        {{"--use_coach_name", "on", "--coach_name", "Boss", "-v", "9.5"},
+         "(init Orcas Boss (version 9.5))"},
+        {{"--coach_name", "Boss"}, "(init Orcas (version 13))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.init);
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(coachArgs(srv, c.options)));
+        ReceivedDatagram init;
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait, &init));
+        EXPECT_EQ(c.init, init.text);
+        srv.send("(init r ok)");
+        srv.send("(hear 0 referee time_over)");
+        EXPECT_EQ(0, proc.wait(kWait).exit_status);
+    }
+}
+
+TEST_F(CoachProgramTest, UnsupportedVersionsAreRefused) {
+    for (const char* version : {"14", "0.5"}) {
+        const ProcessResult r = orvik_test::runProcess(coachArgs(server, {"-v", version}), kWait);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
+    }
+    EXPECT_FALSE(server.waitForCount(1, 200));
+}
+
+TEST_F(CoachProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {
+    for (const std::string name : {"", "Blue Red", "Blue(", "Bl\"ue", "../Blue", "Blue\n(bye)"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r =
+            orvik_test::runProcess({ORVIK_COACH_BIN, "-t", name, "--host", "127.0.0.1", "--port",
+                                    std::to_string(server.port())},
+                                   kWait);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable team name [")) << r.err;
+    }
+    EXPECT_FALSE(server.waitForCount(1, 200));
+}
+
+TEST_F(CoachProgramTest, HelpPrintsTheOptionsAndEnds) {
+    const ProcessResult r = orvik_test::runProcess(coachArgs(server, {"--help"}), kWait);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_EQ(0u, r.out.find("\n System options:\n  --help (=on)")) << r.out;
+    EXPECT_TRUE(
+        contains(r.out, "  --coach-config <Value> (=\"\") specifies coach config file. \n"));
+    EXPECT_TRUE(
+        contains(r.out, "\n Coach options:\n  --team_name [ -t ] <Value> (=\"ZORLEN_base\")\n"));
+    // The sample coach's own (empty, unnamed) map comes last.
+    EXPECT_EQ(r.out.size() - 23, r.out.find("  --debug_role (=off)\n\n")) << r.out;
+    EXPECT_FALSE(server.waitForCount(1, 200));
+}
+
+TEST_F(CoachProgramTest, CompressionWhenAskedAndConfirmed) {
+    server.setAnswerCompression(true);
+    startGreeted({"--compression", "6"});
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), kWait));
+    // The server confirms and packs what follows; the coach answers packed.
+    step(kStoppedView);
+    step("(think)");
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<ReceivedDatagram> received = server.received();
+    ASSERT_GE(received.size(), 5u);
+    EXPECT_EQ("(done)", received[3].text);
+    EXPECT_TRUE(received[3].compressed);
+    EXPECT_EQ("(bye)", received.back().text);
+    EXPECT_TRUE(received.back().compressed);
+    EXPECT_TRUE(contains(r.out, "Orcas coach: [-1, 0] set compression level 6\n")) << r.out;
+}
+
+TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
+    for (const char* level : {"-1", "0", "10"}) {
+        SCOPED_TRACE(level);
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(coachArgs(srv, {"--compression", level})));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        srv.send("(init l ok)");
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        srv.send("(hear 0 referee time_over)");
+        EXPECT_EQ(0, proc.wait(kWait).exit_status);
+        EXPECT_EQ(0u, countOf(srv.receivedTexts(), "(compression"));
+    }
+}
+
+TEST_F(CoachProgramTest, SilenceEndsTheSessionWithTheEyeOn) {
+    startGreeted({"--server_wait_seconds", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(child.running());
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init Orcas (version 13))", "(eye on)"}),
+              server.receivedTexts());
+}
+
+TEST_F(CoachProgramTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
+    // Timeouts of 50 ms: waits of 1050 to 2000 ms each ping, the one above 2000 ms ends.
+    startGreeted({"--server_wait_seconds", "1", "--use_eye", "off"}, false);
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<std::string> texts = server.receivedTexts();
+    EXPECT_EQ(21u, texts.size());
+    EXPECT_EQ(20u, countOf(texts, "(check_ball)"));
+}
+
+TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
+    ASSERT_TRUE(child.start(coachArgs(server, {"--server_wait_seconds", "1"})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    const ProcessResult silent = child.wait(kWait);
+    EXPECT_EQ(1, silent.exit_status);
+    EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 1 seconds"), silent.err);
+
+    const struct {
+        const char* reply;
+        const char* first_line;
+    } refusals[] = {
+        {"(error no_such_team)", "Orcas coach: [-1, 0] recv (error no_such_team)\n"},
+        {"(init x ok)", "Orcas coach: [-1, 0] received unexpected init message. (init x ok)\n"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.reply);
+        StandInServer refusing;
+        ASSERT_TRUE(refusing.start());
+        refusing.addReply(R"(^\(init )", {c.reply});
+        const ProcessResult r = orvik_test::runProcess(coachArgs(refusing, {}), kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(c.first_line + failedStartLine(refusing.port(), "the init was refused"), r.err);
+        EXPECT_EQ(1u, refusing.receivedTexts().size());
+    }
+
+    const ProcessResult unreachable = orvik_test::runProcess(
+        {ORVIK_COACH_BIN, "-t", "Orcas", "--host", "no-such-host.invalid"}, kWait);
+    EXPECT_EQ(1, unreachable.exit_status);
+    EXPECT_TRUE(contains(unreachable.err,
+                         "Orcas coach: ***ERROR*** Failed to connect.\nOrcas coach: ***ERROR*** "
+                         "no session with the server at host no-such-host.invalid port 6002: the "
+                         "connection failed\n"))
+        << unreachable.err;
+}
+
+TEST_F(CoachProgramTest, OneDonePerThinkAndOneActionPerBurst) {
+    startGreeted({});
+    // Ten stopped steps: no assignment yet.
+    stoppedSteps(10);
+    EXPECT_EQ(0u, countOf(server.receivedTexts(), "(change_player_type"));
+    // The eleventh view and its "(think)" in one burst: one action, then "(done)".
+    ASSERT_TRUE(server.send(kStoppedView));
+    ASSERT_TRUE(server.send("(think)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait));
+    step("(think)");
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<std::string> texts = server.receivedTexts();
+    ASSERT_EQ(2u + 12 + 10 + 1, texts.size());
+    for (std::size_t i = 2; i < 12; ++i) EXPECT_EQ("(done)", texts[i]) << i;
+    for (std::size_t i = 12; i < 22; ++i) EXPECT_EQ(0u, texts[i].find("(change_player_type "));
+    EXPECT_EQ("(done)", texts[22]);
+    EXPECT_EQ("(done)", texts[23]);
+    EXPECT_EQ("(bye)", texts[24]);
+}
+
+TEST_F(CoachProgramTest, TypeAssignmentWithOneUseOfEachType) {
+    startGreeted({});
+    stoppedSteps(12);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(change_player_type 9 8)", "(change_player_type 10 11)",
+                                        "(change_player_type 11 9)", "(change_player_type 2 7)",
+                                        "(change_player_type 3 4)", "(change_player_type 6 15)",
+                                        "(change_player_type 4 13)", "(change_player_type 5 3)",
+                                        "(change_player_type 7 6)", "(change_player_type 8 10)"}),
+              startingWith(server.receivedTexts(), "(change_player_type"));
+    EXPECT_EQ(0u, countOf(server.receivedTexts(), "(change_player_types"));
+    EXPECT_EQ(kTypeTable, r.err);
+    EXPECT_TRUE(contains(r.out,
+                         "Orcas coach: change player 9 to type 8\n"
+                         "Orcas coach: change player 10 to type 11\n"
+                         "Orcas coach: change player 11 to type 9\n"
+                         "Orcas coach: change player 2 to type 7\n"
+                         "Orcas coach: change player 3 to type 4\n"
+                         "Orcas coach: change player 6 to type 15\n"
+                         "Orcas coach: change player 4 to type 13\n"
+                         "Orcas coach: change player 5 to type 3\n"
+                         "Orcas coach: change player 7 to type 6\n"
+                         "Orcas coach: change player 8 to type 10\n"))
+        << r.out;
+}
+
+TEST_F(CoachProgramTest, TypeAssignmentWithTheDefaultTypeForMany) {
+    startGreeted({});
+    // The server allows the default type for every player: after the fastest type the default
+    // type is the fastest left, eleven times over.
+    for (const std::string& msg : sessionHead()) {
+        if (msg == "(init l ok)") continue;
+        if (msg.compare(0, 14, "(player_param ") == 0) {
+            std::string allowed = msg;
+            allowed.replace(allowed.find("(allow_mult_default_type 0)"), 27,
+                            "(allow_mult_default_type 1)");
+            step(allowed);
+        } else {
+            step(msg);
+        }
+    }
+    for (int i = 0; i < 11; ++i) {
+        step(kStoppedView);
+        step("(think)");
+    }
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(change_player_type 9 8)", "(change_player_type 10 0)",
+                                        "(change_player_type 11 0)", "(change_player_type 2 0)",
+                                        "(change_player_type 3 0)", "(change_player_type 6 0)",
+                                        "(change_player_type 4 0)", "(change_player_type 5 0)",
+                                        "(change_player_type 7 0)", "(change_player_type 8 0)"}),
+              startingWith(server.receivedTexts(), "(change_player_type"));
+    EXPECT_EQ(kTypeTable, r.err);
+    EXPECT_TRUE(contains(r.out,
+                         "Orcas coach: change player 9 to type 8\n"
+                         "Orcas coach: change player 10 to type 0\n"))
+        << r.out;
+}
+
+TEST_F(CoachProgramTest, NoTypeAssignmentWithUseHeteroOff) {
+    startGreeted({"--use_hetero", "off"});
+    stoppedSteps(12);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(0u, countOf(server.receivedTexts(), "(change_player_type"));
+    EXPECT_EQ("", r.err);
+}
+
+TEST_F(CoachProgramTest, OpponentTypesAreToldOnlyInsideAFreeformWindow) {
+    startGreeted({});
+    // Replays the captured half as the server sends it; a free-form message may go out only
+    // while the play mode is not play-on (its window of 600 cycles never opens in a half of 300).
+    bool play_on = false;
+    std::size_t says = 0;
+    for (const std::string& msg : session()) {
+        if (msg == "(init l ok)") continue;
+        if (msg.find(" referee ") != std::string::npos) {
+            play_on = msg.find(" referee play_on)") != std::string::npos;
+        }
+        step(msg);
+        if (msg == "(think)") {
+            const std::size_t now = countOf(server.receivedTexts(), "(say ");
+            EXPECT_TRUE(now == says || !play_on) << msg;
+            says = now;
+        }
+    }
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<std::string> reports =
+        startingWith(server.receivedTexts(), "(say (freeform \"(player_types ");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.size(), countOf(server.receivedTexts(), "(say "));
+    // The right team's real types: a report names them or -1.
+    const int real[] = {0, 11, 16, 4, 9, 14, 2, 7, 12, 17, 5};
+    for (const std::string& say : reports) {
+        for (int u = 1; u <= 11; ++u) {
+            const std::string known =
+                "(" + std::to_string(u) + " " + std::to_string(real[u - 1]) + ")";
+            const std::string unknown = "(" + std::to_string(u) + " -1)";
+            EXPECT_TRUE(contains(say, known) || contains(say, unknown)) << say << " " << u;
+        }
+        EXPECT_TRUE(contains(r.out, " send freeform " + say.substr(16, say.size() - 19) + "\n"))
+            << say;
+    }
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+}
+
+TEST_F(CoachProgramTest, SignalSaysByeAndEndsWithStatusOne) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        srv.setAnswerCompression(true);
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(coachArgs(srv, {"--compression", sig == SIGHUP ? "3" : "-1"})));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        ASSERT_TRUE(srv.send("(init l ok)"));
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        if (sig == SIGHUP) {
+            // Compressed from the confirmation on: wait for its line.
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(compression 3)"), kWait));
+            for (int i = 0; i < 500 && !contains(proc.currentOut(), "level 3\n"); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_TRUE(proc.signal(sig));
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(0, r.term_signal);
+        EXPECT_EQ("Killed. Exiting...\n", r.err);
+        ReceivedDatagram bye;
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait, &bye));
+        EXPECT_EQ(sig == SIGHUP, bye.compressed);
+        EXPECT_EQ(srv.replyPort(), bye.local_port);
+    }
+}
+
+TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
+    // The game's end and a signal close together: either the handler ends the program first,
+    // or the signal stays pending. Never a second "(bye)", never a sanitizer report.
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE(trial);
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_TRUE(proc.start(coachArgs(srv, {})));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+        ASSERT_TRUE(srv.send("(init l ok)"));
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_TRUE(srv.send("(hear 0 referee time_over)"));
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
+        proc.signal(trial % 2 ? SIGTERM : SIGINT);
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.term_signal);
+        EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
+        EXPECT_EQ(r.exit_status == 1, contains(r.err, "Killed. Exiting...\n")) << r.err;
+        EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
+        EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
+    }
+}
