@@ -135,6 +135,52 @@ done
       "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
   echo "(reconnect 1)"; } | tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz v7 '\001'
 
+# --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
+# bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3 ---
+# chunk FILE NAME SELECTOR: the captured session in pieces of about 6 KB, each opened by the
+# init reply, so that each stays well below the length limit.
+chunk_session() {
+    local recv=$1 name=$2 sel=$3 lines chunk=0 start=1 end size len
+    lines=$(wc -l <"$recv")
+    while [ "$start" -le "$lines" ]; do
+        end=$start size=0
+        while [ "$end" -le "$lines" ]; do
+            len=$(sed -n "${end}p" "$recv" | wc -c)
+            [ $((size + len)) -gt 6000 ] && [ "$end" -gt "$start" ] && break
+            size=$((size + len)) end=$((end + 1))
+        done
+        { cat "$fx/protocol-13/init_reply_coach.txt"; sed -n "${start},$((end - 1))p" "$recv"; } |
+            tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz "${name}_$chunk" "$sel"
+        chunk=$((chunk + 1)) start=$end
+    done
+}
+chunk_session "$fx/protocol-13/coach_received.txt" received '\000'
+chunk_session "$fx/protocol-13/coach_hetero_session.txt" hetero '\000'
+# The type assignment: the announced types, then eleven stopped steps of cycle 0.
+stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
+{ cat "$fx/protocol-13/init_reply_coach.txt" "$fx/protocol-13/player_param.txt" \
+      "$fx/protocol-13/player_types.txt"
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; echo "(think)"; done; } |
+    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz assign '\000'
+{ cat "$fx/protocol-13/init_reply_coach.txt"
+  echo "(player_param (allow_mult_default_type 1)(pt_max 2))"
+  head -4 "$fx/protocol-13/player_types.txt"
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; done; } |
+    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz assign_timer '\010'
+# Replies, notices and the players' speech.
+{ echo "(init r ok)"; echo "(ok compression 3)"; echo "(ok team_graphic 3 2)"
+  echo "(ok team_graphic 31 7)"; echo "(ok team_names (team l Herons) (team r Orcas))"
+  echo "(ok change_player_type 2 3)"; echo "(change_player_type 4 5)"; echo "(change_player_type 6)"
+  echo "(ok check_ball 0 in_field)"; echo "(ok eye on)"; echo "(clang (ver 8 8))"
+  echo "(include x)"; echo "(score 10 1 0)"
+  grep -m 6 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
+  echo "(hear 3 referee play_on)"; echo "(think)"; echo "(hear 4 referee time_over)"; } |
+    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz replies '\020'
+{ cat "$fx/protocol-7/init_reply_coach.txt" "$fx/protocol-7/server_param.txt" \
+      "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
+  echo "(see_global 0 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0))"; } |
+    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz v7 '\005'
+
 echo "seeds: $(find "$out" -type f | wc -l) files, $(du -sk "$out" | cut -f1) KB"
 
 # --- dictionaries: the protocol's words, taken from the fixtures and the parameter tables ---
@@ -184,6 +230,17 @@ option_words() {
       '(score ' '(server_param ' '(player_param ' '(player_type ' '(id ' '(player_types ' \
       '(synch_mode 1)' '(slow_down_factor ' '(simulator_step ' '(ball_speed_max ' \
       '(player_decay ' 'online_coach_left' '\x00'; } | q | sort -u >"$dict/trainer_fuzz.dict"
+
+{ common_words; view_words; referee_words
+  printf '%s\n' '(init l ok)' '(init r ok)' '(init ' '(think)' '(hear ' '(hear 0 referee ' \
+      '(hear 0 (p "Orcas" 2) "' '(p ' '"Orcas"' '(change_player_type ' '(clang ' \
+      '(ok change_player_type ' '(ok compression ' '(ok team_graphic ' '(ok say)' \
+      '(ok team_names (team l ' ') (team r ' '(ok look ' '(ok check_ball ' '(ok eye on)' \
+      '(error ' '(warning ' '(score ' '(include ' '(server_param ' '(player_param ' \
+      '(player_type ' '(id ' '(player_types ' '(pt_max ' '(allow_mult_default_type 1)' \
+      '(synch_mode 0)' '(slow_down_factor ' '(say_coach_msg_size ' '(say_coach_cnt_max ' \
+      '(freeform_wait_period ' '(freeform_send_period ' 'b' 'p' 'i' 'g' 'o' 'd' 'w' 'h' 'D' \
+      'G' 'P' 'B' '9' '\x00'; } | q | sort -u >"$dict/coach_fuzz.dict"
 
 # zlib stream headers of the levels, the sync-flush marker and an empty stored block.
 printf '%s\n' '\x78\x01' '\x78\x5E' '\x78\x9C' '\x78\xDA' '\x00\x00\xFF\xFF' \
