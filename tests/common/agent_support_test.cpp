@@ -64,4 +64,47 @@ TEST(AgentSupportTest, SecondsToMSecDoesNotOverflow) {
     EXPECT_EQ(orvik::secondsToMSec(std::numeric_limits<int>::max()), 2147483647000LL);
 }
 
+TEST(AgentSupportTest, PrefixesCompareTheWholePrefix) {
+    EXPECT_TRUE(orvik::startsWith("(think)", "(think)"));
+    EXPECT_TRUE(orvik::startsWith("(ok say) x", "(ok "));
+    EXPECT_FALSE(orvik::startsWith("(thin", "(think)"));
+    EXPECT_FALSE(orvik::startsWith("", "("));
+    EXPECT_TRUE(orvik::startsWith("", ""));
+}
+
+TEST(AgentSupportTest, AgentTimeRule) {
+    using orvik::GameTime;
+    using orvik::TimeStep;
+    const long kMax = std::numeric_limits<long>::max();
+    const struct {
+        GameTime before;
+        long cycle;
+        bool stopped, view;
+        TimeStep step;
+        GameTime after;
+    } cases[] = {
+        {{0, 0}, 0, true, true, TimeStep::StoppedStep, {0, 1}},
+        {{0, 3}, 0, true, false, TimeStep::Unchanged, {0, 3}},
+        {{5, 2}, 6, true, true, TimeStep::Resumed, {6, 0}},
+        {{5, 2}, 8, true, false, TimeStep::ResumedOutOfOrder, {8, 0}},
+        {{5, 2}, 4, true, true, TimeStep::ResumedOutOfOrder, {4, 0}},
+        {{kMax, 0}, -kMax - 1, true, true, TimeStep::ResumedOutOfOrder, {-kMax - 1, 0}},
+        {{7, 0}, 8, false, true, TimeStep::NewCycle, {8, 0}},
+        {{8, 2}, 8, false, true, TimeStep::SameCycle, {8, 0}},
+        {{3, kMax}, 3, true, true, TimeStep::Unchanged, {3, kMax}},
+    };
+    for (const auto& c : cases) {
+        GameTime t = c.before;
+        EXPECT_EQ(orvik::advanceAgentTime(&t, c.cycle, c.stopped, c.view), c.step) << c.cycle;
+        EXPECT_EQ(t, c.after) << c.cycle;
+    }
+}
+
+TEST(AgentSupportTest, LinesForFailedStartsAndUnprintableText) {
+    EXPECT_EQ(orvik::noSessionMessage("127.0.0.1", 6002, "the init was refused"),
+              "no session with the server at host 127.0.0.1 port 6002: the init was refused");
+    EXPECT_EQ(orvik::printable(std::string("a\tb\nc\x7f\xff ok", 10)),
+              "a\\x09b\\x0ac\\x7f\\xff ok");
+}
+
 }  // namespace

@@ -468,3 +468,35 @@ TEST(BasicClientTest, DiscardedDatagramsNeitherResetNorStopTheTimeouts) {
               (std::vector<std::pair<int, int>>{{1, 50}, {2, 100}, {3, 150}, {4, 200}}));
     EXPECT_TRUE(agent.texts.empty());
 }
+
+TEST(BasicClientTest, FarewellMessageGoesOutFramedForTheCurrentLevel) {
+    BasicClient unconnected;
+    unconnected.setFarewellMessage("(bye)");
+    EXPECT_EQ(unconnected.sendFarewellMessage(), 0);
+
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+    // Nothing is kept yet: nothing is sent.
+    EXPECT_EQ(client.sendFarewellMessage(), 0);
+
+    client.setFarewellMessage("(bye)");
+    ASSERT_EQ(client.sendFarewellMessage(), 6);
+    ReceivedDatagram plain;
+    ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &plain));
+    EXPECT_EQ(plain.bytes, std::string("(bye)", 6));
+
+    // A level set after the message frames it again, and back to plain at level 0.
+    EXPECT_EQ(client.setCompressionLevel(6), 0);
+    ASSERT_GT(client.sendFarewellMessage(), 0);
+    ReceivedDatagram packed;
+    ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &packed));
+    EXPECT_TRUE(packed.compressed);
+    EXPECT_EQ(packed.bytes.substr(packed.bytes.size() - 4), kSyncFlushEnd);
+
+    client.setCompressionLevel(0);
+    ASSERT_EQ(client.sendFarewellMessage(), 6);
+    ReceivedDatagram again;
+    ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &again));
+    EXPECT_FALSE(again.compressed);
+}

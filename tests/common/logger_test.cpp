@@ -1,6 +1,7 @@
 #include "orvik/common/logger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -290,4 +291,46 @@ TEST(GlobalLogger, SilentUntilOpened) {
     orvik::dlog.addPoint(1, 0, 0, "red");
     orvik::dlog.printDebugClientMessage(1, "dropped");
     orvik::dlog.setLogFlag(nullptr, -1, false);
+}
+
+TEST_F(LoggerTest, OpenFollowsNoLinkAndTakesOnlyRegularFiles) {
+    char dir[] = "/tmp/orvik_logger_dir_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string target = std::string(dir) + "/target";
+    const std::string link = std::string(dir) + "/link";
+    const std::string fifo = std::string(dir) + "/fifo";
+    const std::string fresh = std::string(dir) + "/fresh.log";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    Logger log;
+    log.open(link);
+    EXPECT_FALSE(log.isOpen());
+    struct stat st;
+    EXPECT_NE(::lstat(target.c_str(), &st), 0);
+    log.open(fifo);
+    EXPECT_FALSE(log.isOpen());
+    log.open(dir);
+    EXPECT_FALSE(log.isOpen());
+
+    const mode_t old_mask = umask(022);
+    log.open(fresh);
+    umask(old_mask);
+    ASSERT_TRUE(log.isOpen());
+    ASSERT_EQ(::lstat(fresh.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    log.setLogFlag(&M_time, 4, true);
+    log.addText(4, "x");
+    log.open("");
+    EXPECT_FALSE(log.isOpen());
+    std::ifstream in(fresh);
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "12 4 T x");
+
+    std::remove(fresh.c_str());
+    std::remove(fifo.c_str());
+    std::remove(link.c_str());
+    rmdir(dir);
 }
