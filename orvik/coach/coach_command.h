@@ -146,8 +146,8 @@ class CoachSayCommand : public CoachCommand {
 // message at construction).
 class CoachTeamGraphicCommand : public CoachCommand {
   public:
-    static const std::size_t MAX_LINES = 8;
-    static const std::size_t MAX_LINE_LENGTH = 8;
+    static constexpr std::size_t MAX_LINES = 8;
+    static constexpr std::size_t MAX_LINE_LENGTH = 8;
 
   private:
     unsigned int M_x;

@@ -40,7 +40,7 @@ class CoachConfig {
         int level;
         bool CoachConfig::*field;
     };
-    static const std::size_t DEBUG_SWITCH_COUNT = 13;
+    static constexpr std::size_t DEBUG_SWITCH_COUNT = 13;
     // The switches after "debug", in registration order; they take effect only with "debug".
     static const DebugSwitch DEBUG_SWITCHES[DEBUG_SWITCH_COUNT];
 

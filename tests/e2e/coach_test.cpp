@@ -459,11 +459,12 @@ TEST_F(CoachProgramTest, SignalSaysByeAndEndsWithStatusOne) {
         ASSERT_TRUE(srv.send("(init l ok)"));
         ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
         if (sig == SIGHUP) {
-            // Compressed from the confirmation on: wait for its line.
+            // Compressed from the confirmation on: a packed "(done)" shows it took effect.
             ASSERT_TRUE(srv.expect(StandInServer::literal("(compression 3)"), kWait));
-            for (int i = 0; i < 500 && !contains(proc.currentOut(), "level 3\n"); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            ASSERT_TRUE(srv.send("(think)"));
+            ReceivedDatagram done;
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(done)"), kWait, &done));
+            ASSERT_TRUE(done.compressed);
         }
         ASSERT_TRUE(proc.signal(sig));
         const ProcessResult r = proc.wait(kWait);
@@ -500,7 +501,8 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         EXPECT_EQ(r.exit_status == 1, contains(r.err, "Killed. Exiting...\n")) << r.err;
         EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
         EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
     }
 }
