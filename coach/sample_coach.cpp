@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
@@ -71,21 +72,8 @@ SampleCoach::SampleCoach() : CoachAgent(), M_available_types(), M_hetero_assigne
 SampleCoach::~SampleCoach() {}
 
 bool SampleCoach::initImpl(CmdLineParser& cmd_parser) {
-    bool result = CoachAgent::initImpl(cmd_parser);
-
-    // An empty map takes nothing; parsing it refreshes the list of arguments left over.
-    ParamMap my_params;
-    cmd_parser.parse(my_params);
-
-    if (cmd_parser.count("help") > 0) {
-        my_params.printHelp(std::cout, true);
-        result = false;
-    } else if (cmd_parser.failed()) {
-        std::cerr << "coach: ***WARNING*** detected unsupported options: ";
-        cmd_parser.print(std::cerr);
-        std::cerr << std::endl;
-    }
-    return result;
+    const bool result = CoachAgent::initImpl(cmd_parser);
+    return readSampleOptions(cmd_parser, "coach") && result;
 }
 
 void SampleCoach::actionImpl() {

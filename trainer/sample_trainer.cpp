@@ -3,6 +3,7 @@
 #include <boost/random/uniform_real.hpp>
 #include <iostream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/server_param.h"
 #include "orvik/param/cmd_line_parser.h"
 #include "orvik/param/param_map.h"
@@ -24,21 +25,8 @@ SampleTrainer::SampleTrainer() : TrainerAgent() {}
 SampleTrainer::~SampleTrainer() {}
 
 bool SampleTrainer::initImpl(CmdLineParser& cmd_parser) {
-    bool result = TrainerAgent::initImpl(cmd_parser);
-
-    // An empty map takes nothing; parsing it refreshes the list of arguments left over.
-    ParamMap my_params;
-    cmd_parser.parse(my_params);
-
-    if (cmd_parser.count("help") > 0) {
-        my_params.printHelp(std::cout, true);
-        result = false;
-    } else if (cmd_parser.failed()) {
-        std::cerr << "trainer: ***WARNING*** detected unsupported options: ";
-        cmd_parser.print(std::cerr);
-        std::cerr << std::endl;
-    }
-    return result;
+    const bool result = TrainerAgent::initImpl(cmd_parser);
+    return readSampleOptions(cmd_parser, "trainer") && result;
 }
 
 void SampleTrainer::actionImpl() { sampleAction(); }

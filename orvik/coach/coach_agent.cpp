@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "orvik/coach/agent_handlers.h"
 #include "orvik/coach/coach_audio_sensor.h"
 #include "orvik/coach/coach_command.h"
 #include "orvik/coach/global_visual_sensor.h"
@@ -130,24 +131,15 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
         return false;
     }
 
-    if (!isSupportedClientVersion(M_config.version())) {
-        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+    if (!checkAgentOptions(M_config.version(), M_config.teamName(), "coach")) {
         return false;
     }
-
-    // Both names stand in the init command, the team name also in the log file's path.
-    if (!isSafeTeamName(M_config.teamName())) {
-        std::cerr << "coach: ***ERROR*** unusable team name [" << printable(M_config.teamName())
-                  << "]: it must not be empty nor hold a blank, a parenthesis, a double quote, "
-                     "'/' or a control character."
-                  << std::endl;
-        return false;
-    }
+    // The coach name stands in the init command as the team name does.
     if (M_config.useCoachName() && !M_config.coachName().empty() &&
         !isSafeTeamName(M_config.coachName())) {
-        std::cerr << "coach: ***ERROR*** unusable coach name [" << printable(M_config.coachName())
-                  << "]: it must not hold a blank, a parenthesis, a double quote, '/' or a "
-                     "control character."
+        std::cerr << "coach: ***ERROR*** refused coach name [" << printable(M_config.coachName())
+                  << "]: a coach name must not hold blanks, parentheses, double quotes, '/' or "
+                     "control characters."
                   << std::endl;
         return false;
     }
@@ -459,13 +451,8 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    M_impl->M_visual.parse(msg, M_config.version(), M_impl->M_current_time);
-
-    // Merge once per time: a referee call of this cycle may already have set the model's time.
-    if (M_impl->M_visual.time() == M_impl->M_current_time &&
-        M_worldmodel.seeTime() != M_impl->M_current_time) {
-        M_worldmodel.updateAfterSeeGlobal(M_impl->M_visual, M_impl->M_current_time);
-    }
+    handleSeeGlobal(msg, M_config.version(), M_impl->M_current_time, M_impl->M_visual,
+                    M_worldmodel);
 }
 
 void CoachAgent::analyzeHear(const char* msg) {
@@ -532,18 +519,12 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
     std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
 }
 
-void CoachAgent::analyzePlayerType(const char* msg) {
-    PlayerType player_type(ServerParam::i(), msg, M_config.version());
-    PlayerTypeSet::instance().insert(player_type);
-}
+void CoachAgent::analyzePlayerType(const char* msg) { handlePlayerType(msg, M_config.version()); }
 
-void CoachAgent::analyzePlayerParam(const char* msg) {
-    PlayerParam::instance().parse(msg, M_config.version());
-}
+void CoachAgent::analyzePlayerParam(const char* msg) { handlePlayerParam(msg, M_config.version()); }
 
 void CoachAgent::analyzeServerParam(const char* msg) {
-    ServerParam::instance().parse(msg, M_config.version());
-    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+    handleServerParam(msg, M_config.version());
     M_worldmodel.initFreeformCount();
     const ServerParam& param = ServerParam::i();
     if (!param.synchMode() && param.slowDownFactor() >= 2) {
@@ -599,18 +580,7 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
               << " recv illegal message. " << msg << std::endl;
 }
 
-void CoachAgent::analyzeTeamNames(const char* msg) {
-    char left[32];
-    char right[32];
-    const int n =
-        std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
-    if (n == 2) {
-        M_worldmodel.setTeamName(LEFT, left);
-        M_worldmodel.setTeamName(RIGHT, right);
-    } else if (n == 1) {
-        M_worldmodel.setTeamName(LEFT, left);
-    }
-}
+void CoachAgent::analyzeTeamNames(const char* msg) { handleTeamNames(msg, M_worldmodel); }
 
 void CoachAgent::analyzeInit(const char* msg) {
     char side = '?';

@@ -44,6 +44,38 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
     return true;
 }
 
+bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {
+    if (!isSupportedClientVersion(version)) {
+        std::cerr << "Unsupported client version: " << version << std::endl;
+        return false;
+    }
+    if (!isSafeTeamName(team_name)) {
+        std::cerr << program << ": ***ERROR*** refused team name [" << printable(team_name)
+                  << "]: a team name must not be empty and must not hold blanks, parentheses,"
+                     " double quotes, '/' or control characters."
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool readSampleOptions(CmdLineParser& cmd_parser, const char* program) {
+    // An empty map takes nothing; parsing it refreshes the list of arguments left over.
+    ParamMap my_params;
+    cmd_parser.parse(my_params);
+
+    if (cmd_parser.count("help") > 0) {
+        my_params.printHelp(std::cout, true);
+        return false;
+    }
+    if (cmd_parser.failed()) {
+        std::cerr << program << ": ***WARNING*** detected unsupported options: ";
+        cmd_parser.print(std::cerr);
+        std::cerr << std::endl;
+    }
+    return true;
+}
+
 TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_stopped,
                           const bool by_see_global) {
     const long previous = current->cycle();

@@ -22,6 +22,16 @@ bool startsWith(const char* msg, const char* prefix);
 bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 
+// The start-up checks both agents apply to their options: the client version (refused with
+// "Unsupported client version: " and the version) and the team name (refused with
+// "<program>: ***ERROR*** refused team name [...]" and the rule). False after a refusal.
+bool checkAgentOptions(const double version, const std::string& team_name, const char* program);
+
+// The sample agents' own (empty, unnamed) option map: with "help" on the command line its help
+// on standard output and false; otherwise true, after a warning
+// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over.
+bool readSampleOptions(CmdLineParser& cmd_parser, const char* program);
+
 // How a message's cycle moved an agent's current time (see advanceAgentTime).
 enum class TimeStep {
     Unchanged,          // clock stopped, same cycle, not a view

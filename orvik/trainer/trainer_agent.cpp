@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "orvik/coach/agent_handlers.h"
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
@@ -76,15 +77,7 @@ bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
         return false;
     }
 
-    if (!isSupportedClientVersion(M_config.version())) {
-        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
-        return false;
-    }
-    if (!isSafeTeamName(M_config.teamName())) {
-        std::cerr << "trainer: ***ERROR*** refused team name [" << printable(M_config.teamName())
-                  << "]: a team name must not be empty and must not hold blanks, parentheses,"
-                     " double quotes, '/' or control characters."
-                  << std::endl;
+    if (!checkAgentOptions(M_config.version(), M_config.teamName(), "trainer")) {
         return false;
     }
     return true;
@@ -333,13 +326,8 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    M_impl->M_visual.parse(msg, M_config.version(), M_impl->M_current_time);
-
-    // Merge once per time: a referee call of this cycle may already have set the model's time.
-    if (M_impl->M_visual.time() == M_impl->M_current_time &&
-        M_worldmodel.seeTime() != M_impl->M_current_time) {
-        M_worldmodel.updateAfterSeeGlobal(M_impl->M_visual, M_impl->M_current_time);
-    }
+    handleSeeGlobal(msg, M_config.version(), M_impl->M_current_time, M_impl->M_visual,
+                    M_worldmodel);
 }
 
 void TrainerAgent::analyzeHear(const char* msg) {
@@ -437,22 +425,10 @@ void TrainerAgent::analyzeOK(const char* msg) {
     }
 }
 
-void TrainerAgent::analyzeTeamNames(const char* msg) {
-    char left[32];
-    char right[32];
-    const int n =
-        std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
-    if (n == 2) {
-        M_worldmodel.setTeamName(LEFT, left);
-        M_worldmodel.setTeamName(RIGHT, right);
-    } else if (n == 1) {
-        M_worldmodel.setTeamName(LEFT, left);
-    }
-}
+void TrainerAgent::analyzeTeamNames(const char* msg) { handleTeamNames(msg, M_worldmodel); }
 
 void TrainerAgent::analyzeServerParam(const char* msg) {
-    ServerParam::instance().parse(msg, M_config.version());
-    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+    handleServerParam(msg, M_config.version());
     const ServerParam& param = ServerParam::i();
     if (!param.synchMode() && param.slowDownFactor() >= 2) {
         const long interval = static_cast<long>(param.simulatorStep()) * param.slowDownFactor();
@@ -461,13 +437,10 @@ void TrainerAgent::analyzeServerParam(const char* msg) {
 }
 
 void TrainerAgent::analyzePlayerParam(const char* msg) {
-    PlayerParam::instance().parse(msg, M_config.version());
+    handlePlayerParam(msg, M_config.version());
 }
 
-void TrainerAgent::analyzePlayerType(const char* msg) {
-    PlayerType player_type(ServerParam::i(), msg, M_config.version());
-    PlayerTypeSet::instance().insert(player_type);
-}
+void TrainerAgent::analyzePlayerType(const char* msg) { handlePlayerType(msg, M_config.version()); }
 
 void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     char team_name[32];

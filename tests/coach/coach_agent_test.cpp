@@ -171,13 +171,13 @@ TEST(CoachAgentInitTest, TeamAndCoachNamesThatWouldChangeACommandAreRefused) {
         TestCoach agent;
         const InitResult r = initWith(agent, {"-t", name});
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable team name [")) << r.err;
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** refused team name [")) << r.err;
     }
     {
         TestCoach agent;
         const InitResult r = initWith(agent, {"--use_coach_name", "on", "--coach_name", "a(b"});
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable coach name [a(b]")) << r.err;
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** refused coach name [a(b]")) << r.err;
     }
     {
         // A coach name that is not used is not checked.

@@ -207,7 +207,7 @@ TEST_F(CoachProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {
                                     std::to_string(server.port())},
                                    kWait);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** unusable team name [")) << r.err;
+        EXPECT_EQ(0u, r.err.find("coach: ***ERROR*** refused team name [")) << r.err;
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }

@@ -1,0 +1,28 @@
+#ifndef ORVIK_COACH_AGENT_HANDLERS_H
+#define ORVIK_COACH_AGENT_HANDLERS_H
+
+// Message handlers that the coach and the trainer share: each takes one whole NUL-terminated
+// server message and the agent's state it changes.
+
+namespace orvik {
+
+class GameTime;
+class GlobalVisualSensor;
+class GlobalWorldModel;
+
+// A full-field view at the agent's current time: read into the sensor, and merged into the
+// world model once per time (a referee call of the cycle may already have set its time).
+void handleSeeGlobal(const char* msg, const double& version, const GameTime& current,
+                     GlobalVisualSensor& sensor, GlobalWorldModel& world);
+
+// "(ok team_names (team l A) (team r B))": the names read (left only, or none) are set.
+void handleTeamNames(const char* msg, GlobalWorldModel& world);
+
+// Parameter messages into the process-wide sets; "(server_param " also resets the default type.
+void handleServerParam(const char* msg, const double& version);
+void handlePlayerParam(const char* msg, const double& version);
+void handlePlayerType(const char* msg, const double& version);
+
+}  // namespace orvik
+
+#endif
