@@ -109,22 +109,27 @@ grep -m 2 '^(ok look ' "$fx/protocol-13/trainer_received.txt" | seed see_global_
 sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' |
     seed see_global_fuzz v6 '\001'
 
-# --- trainer: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = use_ear ---
-recv="$fx/protocol-13/trainer_received.txt"
-lines=$(wc -l <"$recv")
-chunk=0 start=1
-while [ "$start" -le "$lines" ]; do
-    # Chunks of about 6 KB so that each stays well below the length limit.
-    end=$start size=0
-    while [ "$end" -le "$lines" ]; do
-        len=$(sed -n "${end}p" "$recv" | wc -c)
-        [ $((size + len)) -gt 6000 ] && [ "$end" -gt "$start" ] && break
-        size=$((size + len)) end=$((end + 1))
+# chunk_session TARGET FILE INIT NAME SELECTOR: the captured session FILE in pieces of about
+# 6 KB, each opened by the init reply INIT, so that each stays well below the length limit.
+chunk_session() {
+    local target=$1 recv=$2 init=$3 name=$4 sel=$5 lines chunk=0 start=1 end size len
+    lines=$(wc -l <"$recv")
+    while [ "$start" -le "$lines" ]; do
+        end=$start size=0
+        while [ "$end" -le "$lines" ]; do
+            len=$(sed -n "${end}p" "$recv" | wc -c)
+            [ $((size + len)) -gt 6000 ] && [ "$end" -gt "$start" ] && break
+            size=$((size + len)) end=$((end + 1))
+        done
+        { cat "$init"; sed -n "${start},$((end - 1))p" "$recv"; } |
+            tr '\n' '\0' | sed -e 's/\x00$//' | seed "$target" "${name}_$chunk" "$sel"
+        chunk=$((chunk + 1)) start=$end
     done
-    { cat "$fx/protocol-13/init_reply_trainer.txt"; sed -n "${start},$((end - 1))p" "$recv"; } |
-        tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz "session_$chunk" '\000'
-    chunk=$((chunk + 1)) start=$end
-done
+}
+
+# --- trainer: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = use_ear ---
+chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
+    "$fx/protocol-13/init_reply_trainer.txt" session '\000'
 { cat "$fx/protocol-13/init_reply_trainer.txt"
   echo "(ok compression 6)"; echo "(ok team_names (team l Orcas) (team r Herons))"
   echo "(ok change_player_type Orcas 3 5)"; echo "(think)"
@@ -137,25 +142,9 @@ done
 
 # --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
 # bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3 ---
-# chunk FILE NAME SELECTOR: the captured session in pieces of about 6 KB, each opened by the
-# init reply, so that each stays well below the length limit.
-chunk_session() {
-    local recv=$1 name=$2 sel=$3 lines chunk=0 start=1 end size len
-    lines=$(wc -l <"$recv")
-    while [ "$start" -le "$lines" ]; do
-        end=$start size=0
-        while [ "$end" -le "$lines" ]; do
-            len=$(sed -n "${end}p" "$recv" | wc -c)
-            [ $((size + len)) -gt 6000 ] && [ "$end" -gt "$start" ] && break
-            size=$((size + len)) end=$((end + 1))
-        done
-        { cat "$fx/protocol-13/init_reply_coach.txt"; sed -n "${start},$((end - 1))p" "$recv"; } |
-            tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz "${name}_$chunk" "$sel"
-        chunk=$((chunk + 1)) start=$end
-    done
-}
-chunk_session "$fx/protocol-13/coach_received.txt" received '\000'
-chunk_session "$fx/protocol-13/coach_hetero_session.txt" hetero '\000'
+coach_init="$fx/protocol-13/init_reply_coach.txt"
+chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" received '\000'
+chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\000'
 # The type assignment: the announced types, then eleven stopped steps of cycle 0.
 stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
 { cat "$fx/protocol-13/init_reply_coach.txt" "$fx/protocol-13/player_param.txt" \
