@@ -28,6 +28,8 @@ void PlayerParam::setDefaultParam() {
 #undef ORVIK_PLAYER_PARAM
 }
 
+void PlayerParam::resetForTest() { setDefaultParam(); }
+
 void PlayerParam::createMap() {
     ParamMap::Registrar& reg = M_param_map->add();
 #define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) reg(name, "", &member, "");

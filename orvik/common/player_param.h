@@ -44,6 +44,10 @@ class PlayerParam {
     static PlayerParam& instance();
     static const PlayerParam& i() { return instance(); }
 
+    // For tests and fuzz targets only; the programs never call it. Puts the object back exactly
+    // to its start-up state (every parameter at its default).
+    void resetForTest();
+
     // Applies a "(player_param " message: named pairs for version 8 and later, positional
     // values before.
     bool parse(const char* msg, const double& version);

@@ -59,6 +59,14 @@ void ServerParam::setDefaultParam() {
     setAdditionalParam();
 }
 
+void ServerParam::resetForTest() {
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+    member = {};
+#include "orvik/common/server_param.def"
+#undef ORVIK_SERVER_PARAM
+    setDefaultParam();
+}
+
 void ServerParam::createMap() {
     // The table lists members in member order; the map is filled in registration order.
     typedef void (*Register)(ServerParam&, ParamMap::Registrar&);

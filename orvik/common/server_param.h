@@ -92,6 +92,11 @@ class ServerParam {
     // The same instance for readers.
     static const ServerParam& i() { return instance(); }
 
+    // For tests and fuzz targets only; the programs never call it. Puts the object back exactly
+    // to its start-up state: every default and derived value, and the members without a default
+    // value-initialised as at construction.
+    void resetForTest();
+
     // Applies a "(server_param " message: named pairs for version 8 and later, positional
     // values before. The derived values are recomputed whatever the result.
     bool parse(const char* msg, const double& version);

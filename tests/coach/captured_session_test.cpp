@@ -13,6 +13,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using orvik::GameMode;
 using orvik::GameTime;
@@ -20,10 +21,12 @@ using orvik::LEFT;
 using orvik::RIGHT;
 using orvik::ServerParam;
 
+class CapturedSessionTest : public orvik_test::ServerModelTest {};
+
 // Kept apart from the other world model tests: it fills the process-wide parameter sets.
 // The captured session of a left-team coach, replayed the way the coach feeds the model:
 // parameters, views (a repeated cycle is a stopped step), referee calls and type notices.
-TEST(CapturedSessionTest, LeftCoach) {
+TEST_F(CapturedSessionTest, LeftCoach) {
     orvik::GlobalWorldModel wm;
     wm.init(LEFT);
     wm.setAudioMemory(boost::shared_ptr<orvik::AudioMemory>(new orvik::AudioMemory));

@@ -8,6 +8,7 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ using orvik::PlayerParam;
 using orvik::PlayerType;
 using orvik::PlayerTypeSet;
 using orvik::ServerParam;
+
+class PlayerTypeSetTest : public orvik_test::ServerModelTest {};
 
 void parseServerParam(const std::string& msg) {
     testing::internal::CaptureStderr();
@@ -43,7 +46,10 @@ std::vector<std::string> types() {
 
 void ServerParamThenPlayerParam() {
     parseServerParam(orvik_test::readFixture("protocol-13/server_param.txt"));
-    PlayerTypeSet& set = PlayerTypeSet::instance();  // first use: registers type 0
+    // The program uses the registry first right after this message: built now, it registers
+    // type 0 from these parameters. Then the handler resets the default type.
+    PlayerTypeSet& set = PlayerTypeSet::instance();
+    set.resetForTest();
     set.resetDefaultType(ServerParam::i());
     EXPECT_EQ(set.playerTypeMap().size(), 1u);
     EXPECT_EQ(set.get(-1)->id(), 0);
@@ -137,7 +143,7 @@ void NewServerParamResetsTheDefaultType() {
 
 // The captured session of a protocol-13 server, message by message, on the one registry of
 // the program.
-TEST(PlayerTypeSet, CapturedSession) {
+TEST_F(PlayerTypeSetTest, CapturedSession) {
     {
         SCOPED_TRACE("ServerParamThenPlayerParam");
         ServerParamThenPlayerParam();
@@ -160,8 +166,7 @@ TEST(PlayerTypeSet, CapturedSession) {
     }
 }
 
-// Works on whatever the registry holds, so it may run alone or after the session.
-TEST(PlayerTypeSet, AbsurdTypeCountsNeverThrow) {
+TEST_F(PlayerTypeSetTest, AbsurdTypeCountsNeverThrow) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     parsePlayerParam("(player_param (player_types -5))");
     EXPECT_EQ(insertMessage("(player_type (id 1)(player_speed_max 9))"),

@@ -11,6 +11,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/random.h"
 #include "sample_trainer.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -22,13 +23,15 @@ class ReplayTrainer : public SampleTrainer {
     }
 };
 
+class SampleTrainerRegression : public orvik_test::ServerModelTest {};
+
 std::string view(int cycle, double player_x) {
     return "(see_global " + std::to_string(cycle) +
            " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Orcas\" 1) " +
            std::to_string(player_x) + " 0 0 0 0 0))";
 }
 
-TEST(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
+TEST_F(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
     orvik::RandomEngine::instance().seed(1);
     orvik::BasicClient client;
     ReplayTrainer trainer;

@@ -12,6 +12,7 @@
 #include "orvik/geom/angle_deg.h"
 #include "orvik/geom/vector_2d.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using namespace orvik;
 
@@ -31,11 +32,14 @@ struct Case {
     const char* name;
 };
 
+// The type check reads the server's type count.
+class TrainerCommandTest : public orvik_test::ServerModelTest {};
+
 const std::string kBadUnum = "TranierMovePlayerCommand: illegal uniform number\n";
 
 }  // namespace
 
-TEST(TrainerCommandTest, TextsKindsAndNames) {
+TEST_F(TrainerCommandTest, TextsKindsAndNames) {
     const std::vector<Case> cases = {
         {"init 13", [] { return new TrainerInitCommand(13.0); }, "(init (version 13))", 0, "init"},
         {"init 12.5", [] { return new TrainerInitCommand(12.5); }, "(init (version 12.5))", 0,
@@ -116,7 +120,7 @@ TEST(TrainerCommandTest, TextsKindsAndNames) {
     }
 }
 
-TEST(TrainerCommandTest, EveryPlayModeHasItsName) {
+TEST_F(TrainerCommandTest, EveryPlayModeHasItsName) {
     const char* const names[] = {
         "",
         "before_kick_off",
@@ -177,7 +181,7 @@ TEST(TrainerCommandTest, EveryPlayModeHasItsName) {
     }
 }
 
-TEST(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
+TEST_F(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
     for (int unum : {0, 12, -1}) {
         SCOPED_TRACE(unum);
         const TrainerMovePlayerCommand com("Blue", unum, Vector2D(1, 2), AngleDeg(30));
@@ -197,13 +201,13 @@ TEST(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
-TEST(TrainerCommandTest, PlayerMoveWritesNoVelocityWithoutABodyAngle) {
+TEST_F(TrainerCommandTest, PlayerMoveWritesNoVelocityWithoutABodyAngle) {
     // A body of -360 stands for "no body"; any real angle is normalised into -180..180.
     const TrainerMovePlayerCommand com("Blue", 1, Vector2D(1, 2), AngleDeg(-180));
     EXPECT_EQ("(move (player Blue 1) 1 2 -180)", text(com));
 }
 
-TEST(TrainerCommandTest, ChangePlayerTypeRefusesIdsOutsideTheServerRange) {
+TEST_F(TrainerCommandTest, ChangePlayerTypeRefusesIdsOutsideTheServerRange) {
     // The real server announces 18 types.
     ASSERT_TRUE(PlayerParam::instance().parse(
         orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));
