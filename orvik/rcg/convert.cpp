@@ -16,8 +16,8 @@ namespace orvik {
 namespace {
 
 // The form of a member in a record field: the log format stores reals as 32-bit fixed point,
-// ints and bools in 16 bits, and a few ints whole in 32 bits. A table row whose field has
-// another type than its member's form does not compile.
+// ints and bools in 16 bits, and the random seed as a whole 32-bit int. A table row whose
+// field has another type than its member's form does not compile.
 template <typename Field, typename T>
 struct RecordForm;
 
