@@ -197,7 +197,7 @@ std::ostream& TrainerMovePlayerCommand::toStr(std::ostream& os) const {
 std::ostream& TrainerRecoverCommand::toStr(std::ostream& os) const { return os << "(recover)"; }
 
 std::ostream& TrainerChangePlayerTypeCommand::toStr(std::ostream& os) const {
-    if (M_type < -1 || PlayerParam::instance().playerTypes() <= M_type) {
+    if (M_type < -1 || PlayerParam::instance().playerTypeCount() <= M_type) {
         std::cerr << "TranierChangePlayerTypeCommand: illegal type Id" << M_type << std::endl;
         return os;
     }
