@@ -6,8 +6,6 @@
 // Checked after each input: the graphic stays within 256 x 64 pixels with 8 x 8 tiles, and
 // every tile that the server could take back (at least one colour, strings of readable
 // length) prints as a message that parses to the same tile.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/temp_file.h"
 #include "orvik/coach/team_graphic.h"
 
 namespace {
@@ -24,12 +23,6 @@ namespace {
 using orvik::TeamGraphic;
 
 std::string s_path;
-
-void removeFile() {
-    if (!s_path.empty()) {
-        ::unlink(s_path.c_str());
-    }
-}
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -88,16 +81,7 @@ void checkGraphic(const TeamGraphic& graphic) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orvik_fuzz::silenceStreams();
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/orvik-xpm-fuzz-XXXXXX";
-    const int fd = ::mkstemp(&pattern[0]);
-    if (fd < 0) {
-        std::perror("mkstemp");
-        std::abort();
-    }
-    ::close(fd);
-    s_path = pattern;
-    std::atexit(removeFile);
+    s_path = orvik_fuzz::makeTempFile("orvik-xpm-fuzz");
     return 0;
 }
 
@@ -108,12 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TeamGraphic graphic;
     switch (data[0] % 3) {
         case 0: {
-            std::FILE* f = std::fopen(s_path.c_str(), "wb");
-            if (!f) {
+            if (!orvik_fuzz::writeTempFile(data + 1, size - 1)) {
                 return 0;
             }
-            std::fwrite(data + 1, 1, size - 1, f);
-            std::fclose(f);
             graphic.readXpmFile(s_path);
             break;
         }

@@ -17,8 +17,8 @@ namespace orvik {
 //! indexes run from (0, 0) to (31, 7)) with at most 256 colours. The colour definition lines
 //! live once in a pool and are shared by the tiles that use them.
 //!
-//! Every failure writes its message line to standard error and returns false; a failed read
-//! leaves the graphic as it was.
+//! No operation throws on bad input: each returns false, most after one message line on
+//! standard error. A failed file or array read leaves the graphic as it was.
 class TeamGraphic {
   public:
     static const int TILE_SIZE = 8;                     //!< pixels per tile side
