@@ -134,14 +134,11 @@ void printUnsupported(const XpmValues& v) {
 bool readXpmStrings(std::istream& is, std::vector<std::string>* lines) {
     std::string line;
     XpmValues v = {0, 0, 0, 0};
-    if (!read_quoted_string(is, line)) {
-        if (!line.empty()) {
-            std::cerr << "team_graphic " << __LINE__ << ": (read_xpm_header) Illegal xpm header ["
-                      << line << "]" << std::endl;
-        }
-        return false;
+    const bool closed = read_quoted_string(is, line);
+    if (!closed && line.empty()) {
+        return false;  // no quoted string at all
     }
-    if (!readValues(line.c_str(), &v) || !withinLimits(v) || v.colors == 0) {
+    if (!closed || !readValues(line.c_str(), &v) || !withinLimits(v) || v.colors == 0) {
         std::cerr << "team_graphic " << __LINE__ << ": (read_xpm_header) Illegal xpm header ["
                   << line << "]" << std::endl;
         return false;
