@@ -135,6 +135,61 @@ done
       "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
   echo "(reconnect 1)"; } | tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz v7 '\001'
 
+# --- XPM team graphic: selector 0 = a file, 1 = an array (one string per line), 2 = server
+# tile messages (one per line); the selector counts modulo 3 ---
+# xpm_strings: the strings of a 32 x 16 logo with four colours, one per line.
+xpm_strings() {
+    printf '%s\n' '32 16 4 1' '  c None' '. c #FFFFFF' '# c #000000' 'o c #C0202A'
+    for r in '................################' '.oooooo.........#..............#' \
+        '.o....o.........#.oooooooooooo.#' '.o....o.........#.o..........o.#' \
+        '.o....o.........#.o..######..o.#' '.o....o.........#.o..#....#..o.#' \
+        '.oooooo.........#.o..######..o.#' '................################' \
+        '                ................' '    ####        .######.########' \
+        '   #    #       .#....#.#......#' '  #  oo  #      .#.oo.#.#.oooo.#' \
+        '  #  oo  #      .#.oo.#.#.oooo.#' '   #    #       .#....#.#......#' \
+        '    ####        .######.########' '                ................'; do
+        echo "$r"
+    done
+}
+# As an XPM file: a comment, the array declaration, one quoted string per line.
+xpm_file() { echo '/* XPM */'; echo 'static const char* logo[] = {'; echo '/* columns rows colors cpp */'
+    sed -e 's/.*/"&",/' -e '$ s/,$//'; echo '};'; }
+xpm_strings | xpm_file | seed xpm_fuzz file_logo '\000'
+{ printf '%s\n' '16 8 2 1' '. c #FFFFFF' '# c #000000'
+  for i in 1 2 3 4 5 6 7 8; do echo '........#.#.#.#.'; done; } | xpm_file | seed xpm_fuzz file_tiny '\003'
+xpm_strings | head -12 | xpm_file | head -c -20 | seed xpm_fuzz file_cut_short '\000'
+{ echo '! XPM2'; xpm_strings | sed -e 's/.*/"&"/'; } | seed xpm_fuzz file_bare_strings '\006'
+xpm_strings | seed xpm_fuzz array_logo '\001'
+{ printf '%s\n' '8 8 3 1' '' '. c red' 'x c blue'; for i in 1 2 3 4 5 6 7 8; do echo '..xx..xx'; done; } |
+    seed xpm_fuzz array_empty_color '\004'
+# Server tiles: each 8 x 8 tile of the logo as "(team_graphic_l (x y ...))", then a repeat of one
+# key, the far corner and an index beyond it.
+tile_messages() {
+    local side=$1
+    xpm_strings | awk -v side="$side" '
+        NR == 1 { next }
+        NR <= 5 { color[NR - 2] = $0; key[NR - 2] = substr($0, 1, 1); next }
+        { row[NR - 6] = $0 }
+        END {
+            for (ty = 0; ty < 2; ++ty) for (tx = 0; tx < 4; ++tx) {
+                n = 0; list = ""
+                for (c = 0; c < 4; ++c) {
+                    used = 0
+                    for (r = 0; r < 8; ++r) if (index(substr(row[ty * 8 + r], tx * 8 + 1, 8), key[c])) used = 1
+                    if (used) { ++n; list = list " \"" color[c] "\"" }
+                }
+                printf "(team_graphic_%s (%d %d \"8 8 %d 1\"%s", side, tx, ty, n, list
+                for (r = 0; r < 8; ++r) printf " \"%s\"", substr(row[ty * 8 + r], tx * 8 + 1, 8)
+                printf "))\n"
+            }
+        }'
+}
+tile_messages l | seed xpm_fuzz server_left '\002'
+{ tile_messages r | head -3; tile_messages l | sed -n 2p
+  tile_messages r | sed -n 1p | sed -e 's/(0 0 /(31 7 /'
+  tile_messages r | sed -n 1p | sed -e 's/(0 0 /(32 0 /'
+  echo '(ok team_graphic 0 0)'; } | seed xpm_fuzz server_mixed '\005'
+
 echo "seeds: $(find "$out" -type f | wc -l) files, $(du -sk "$out" | cut -f1) KB"
 
 # --- dictionaries: the protocol's words, taken from the fixtures and the parameter tables ---
@@ -188,5 +243,10 @@ option_words() {
 # zlib stream headers of the levels, the sync-flush marker and an empty stored block.
 printf '%s\n' '\x78\x01' '\x78\x5E' '\x78\x9C' '\x78\xDA' '\x00\x00\xFF\xFF' \
     '\x02\x00' '\x01\x00\x00\xFF\xFF' | q | sort -u >"$dict/gz_fuzz.dict"
+
+{ printf '%s\n' '"' '/* XPM */' 'static const char* logo[] = {' '};' '",' ' c ' ' s ' 'None' \
+      '#FFFFFF' '#000000' '8 8 1 1' '8 8 2 1' '16 8 2 1' '256 64 256 1' '264 8 2 1' ' 1' '0' '-1' \
+      '2147483648' '........' '(team_graphic_l (' '(team_graphic_r (' '31 7 ' '32 0 ' '))' \
+      '\x0A' '\x00'; } | q | sort -u >"$dict/xpm_fuzz.dict"
 
 echo "dictionaries: $(ls "$dict" | wc -l)"
