@@ -190,6 +190,59 @@ tile_messages l | seed xpm_fuzz server_left '\002'
   tile_messages r | sed -n 1p | sed -e 's/(0 0 /(32 0 /'
   echo '(ok team_graphic 0 0)'; } | seed xpm_fuzz server_mixed '\005'
 
+# --- spoken-message codec: one string for every decoder ---
+# The codec's worked examples and the payloads of each message kind, alone and in one text.
+n=0
+for s in 'n>Q' 'apeD' 'zVcmY' 'V7k5' 'Ef00' '000' '___' '1000' 'gMbg8' 'Apf83C(o8' '*701' 'FNRl' \
+    '__________' 'V7k!' '0_u'; do
+    n=$((n + 1))
+    printf '%s' "$s" | seed audio_codec_fuzz "$(printf 'example_%02d' "$n")" ''
+done
+printf '%s' 'bzVcmYpapeDzVcmYi5_g0000o0d_whn>Qs_r0D___GApf83C(o8P*701SFNRlBzVcmYf9/f' |
+    seed audio_codec_fuzz all_kinds ''
+printf '\000\000\000\000\000\000\370\177\377\377\377\377\377\377\357\177\000\000\000\000\000\000\360\377' |
+    seed audio_codec_fuzz doubles ''
+
+# --- audio sensor: the team name, then one heard message per line ('+' = stopped step) ---
+coach="$fx/protocol-13/coach_received.txt"
+{ echo TeamA; grep '^(hear ' "$coach"; } | seed audio_sensor_fuzz captured_hear ''
+# The captured session's players saying two messages of the kinds instead of their greeting.
+said=(bzVcmY papeDzVcmY i5_ gMbg8 o0 dA w 'hn>Q' s_ r0 D___ 'GApf83C(o8' 'P*701' SFNRl BzVcmYf9/f 3abc)
+{ echo TeamA; grep '^(hear ' "$coach" | while IFS= read -r line; do
+    case $line in
+        *'(p "'*) k=$(( ${#line} % ${#said[@]} ))
+                  printf '%s\n' "${line%\"hi*}\"${said[$k]}${said[$(( (k + 1) % ${#said[@]} ))]}\")" ;;
+        *) printf '%s\n' "$line" ;;
+    esac
+done; } | seed audio_sensor_fuzz captured_kinds ''
+seed audio_sensor_fuzz every_kind '' <<'EOF'
+Orcas
+(hear 1 referee before_kick_off)
+(hear 1 (p "Orcas" 7) "bzVcmYpapeDzVcmYi5_")
++(hear 1 (p "Orcas" 2) "gMbg8o0dAwhn>Qs_r0")
++(hear 1 (p "Orcas" 1 goalie) "D___GApf83C(o8P*701")
+(hear 2 (p "Orcas" 11) "SFNRlBzVcmYf9/f1x2xy3xyz")
+(hear 2 (p "Orcas" 5) "4abcd5abcde6abcdef7abcdefg8abcdefgh9abcdefghi")
+(hear 3 (p "Orcas" 9) wim3)
+(hear 3 (p "Herons" 4) "bzVcmY")
+(hear 4 online_coach_left "(player_types (1 0)(2 3))")
+(hear 4 trainer move)
+EOF
+seed audio_sensor_fuzz malformed '' <<'EOF'
+Orcas
+(hear 1 (p "Orcas" 7) "b12")
+(hear 1 (p "Orcas" 12) "w")
+(hear 2 (p "Orcas" 7) "wbzV
+(hear 2 (p "Orcas" 7)
+(hear 3 (p "Orcas" 7) "pa!eDzVcmY")
+(hear 3 (p "Orcas" 7) "i0xiM0i5!")
+(hear 3 (p "Orcas" 7) "w"b"w")
+(hear 4 (p "Orcas" 7) "qw")
+(hear 4 (p "OrcasOrcasOrcasOrcasOrcasOrcasOrcas" 7) "w")
+(hear 5 (player "Orcas" 7) "3ab")
+(hear trainer "x")
+EOF
+
 echo "seeds: $(find "$out" -type f | wc -l) files, $(du -sk "$out" | cut -f1) KB"
 
 # --- dictionaries: the protocol's words, taken from the fixtures and the parameter tables ---
@@ -248,5 +301,16 @@ printf '%s\n' '\x78\x01' '\x78\x5E' '\x78\x9C' '\x78\xDA' '\x00\x00\xFF\xFF' \
       '#FFFFFF' '#000000' '8 8 1 1' '8 8 2 1' '16 8 2 1' '256 64 256 1' '264 8 2 1' ' 1' '0' '-1' \
       '2147483648' '........' '(team_graphic_l (' '(team_graphic_r (' '31 7 ' '32 0 ' '))' \
       '\x0A' '\x00'; } | q | sort -u >"$dict/xpm_fuzz.dict"
+# Spoken messages: the headers, the alphabet's signs, payloads of each kind; for the sensor
+# also the heard-message frame.
+spoken_words() {
+    printf '%s\n' b p i g o d w h s r D G P S B 1 2 3 4 5 6 7 8 9 zVcmY apeD 'n>Q' V7k5 gMbg8 \
+        'Apf83C(o8' '*701' FNRl f9/f 000 ___ 0000 ____ 00000 _____ ' ' '(' ')' . + - '*' / '?' \
+        '<' '>' _ '!'
+}
+spoken_words | q | sort -u >"$dict/audio_codec_fuzz.dict"
+{ spoken_words; printf '%s\n' '(hear ' ' (p ' '(p "Orcas" ' '(p "TeamA" ' '"Orcas"' '"Herons"' \
+      '"TeamA"' ' goalie)' ') "' '")' ' referee ' ' trainer ' ' online_coach_left ' '"' '+' \
+      '\x0A' 'Orcas' 'TeamA' '11' '12' '0' '-1'; } | q | sort -u >"$dict/audio_sensor_fuzz.dict"
 
 echo "dictionaries: $(ls "$dict" | wc -l)"
