@@ -157,7 +157,7 @@ xpm_file() { echo '/* XPM */'; echo 'static const char* logo[] = {'; echo '/* co
 xpm_strings | xpm_file | seed xpm_fuzz file_logo '\000'
 { printf '%s\n' '16 8 2 1' '. c #FFFFFF' '# c #000000'
   for i in 1 2 3 4 5 6 7 8; do echo '........#.#.#.#.'; done; } | xpm_file | seed xpm_fuzz file_tiny '\003'
-xpm_strings | head -12 | xpm_file | head -c -20 | seed xpm_fuzz file_cut_short '\000'
+xpm_strings | sed -n 1,12p | xpm_file | head -c -20 | seed xpm_fuzz file_cut_short '\000'
 { echo '! XPM2'; xpm_strings | sed -e 's/.*/"&"/'; } | seed xpm_fuzz file_bare_strings '\006'
 xpm_strings | seed xpm_fuzz array_logo '\001'
 { printf '%s\n' '8 8 3 1' '' '. c red' 'x c blue'; for i in 1 2 3 4 5 6 7 8; do echo '..xx..xx'; done; } |
@@ -185,7 +185,7 @@ tile_messages() {
         }'
 }
 tile_messages l | seed xpm_fuzz server_left '\002'
-{ tile_messages r | head -3; tile_messages l | sed -n 2p
+{ tile_messages r | sed -n 1,3p; tile_messages l | sed -n 2p
   tile_messages r | sed -n 1p | sed -e 's/(0 0 /(31 7 /'
   tile_messages r | sed -n 1p | sed -e 's/(0 0 /(32 0 /'
   echo '(ok team_graphic 0 0)'; } | seed xpm_fuzz server_mixed '\005'
