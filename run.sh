@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the programs and runs one: ./run.sh [trainer|coach] [program options...]
+# Builds one program and runs it: ./run.sh [trainer|coach] [program options...]
 # The trainer connects to a server at localhost:6001, the coach to localhost:6002, unless
 # --host/--port say otherwise.
+# Only the program (and the library under it) is built; the settings of an already configured
+# build folder are left as they are, so ./test.sh and ./run.sh share one folder in any order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 program=trainer
 case "${1:-}" in trainer|coach) program=$1; shift ;; esac
 BUILD_DIR=${BUILD_DIR:-$root/build}
 export BUILD_DIR
-"$root/scripts/build.sh" -DORVIK_BUILD_TESTS=OFF -DORVIK_BUILD_BENCH=OFF
-binary="$BUILD_DIR/$program/orvik_$program"
-if [ ! -x "$binary" ]; then
-  echo "the $program program was not built: $binary is missing" >&2
+# A program folder with its CMakeLists.txt defines the target orvik_<program>.
+if [ ! -f "$root/$program/CMakeLists.txt" ]; then
+  "$root/scripts/build.sh" --keep --target orvik
+  echo "the $program program is not built yet; only the library was built" >&2
   exit 1
 fi
-exec "$binary" "$@"
+"$root/scripts/build.sh" --keep --target "orvik_$program"
+exec "$BUILD_DIR/$program/orvik_$program" "$@"

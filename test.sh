@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything (tests and benchmarks always on) and runs the whole test suite; finding no
+# test at all is a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DORVIK_BUILD_TESTS=ON -DORVIK_BUILD_BENCH=ON
 build=${BUILD_DIR:-$root/build}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-cd "$build" && ctest --output-on-failure -j "$(nproc)"
+cd "$build" && ctest --output-on-failure --no-tests=error -j "$(nproc)"

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -60,42 +59,11 @@ inline std::vector<std::string> split(const uint8_t* data, size_t size, char sep
     return pieces;
 }
 
-// Access to private members for the reset below, through the rule that an explicit template
-// instantiation may name any member. Only the fuzz targets do this; the library offers no
-// way to empty its singletons because the programs never need one.
-template <typename Tag, typename Tag::type Member>
-struct Access {
-    friend typename Tag::type get(Tag) { return Member; }
-};
-
-struct ServerParamSetDefault {
-    typedef void (orvik::ServerParam::*type)();
-    friend type get(ServerParamSetDefault);
-};
-template struct Access<ServerParamSetDefault, &orvik::ServerParam::setDefaultParam>;
-
-struct PlayerParamSetDefault {
-    typedef void (orvik::PlayerParam::*type)();
-    friend type get(PlayerParamSetDefault);
-};
-template struct Access<PlayerParamSetDefault, &orvik::PlayerParam::setDefaultParam>;
-
-struct PlayerTypeSetMap {
-    typedef std::map<int, orvik::PlayerType> orvik::PlayerTypeSet::*type;
-    friend type get(PlayerTypeSetMap);
-};
-template struct Access<PlayerTypeSetMap, &orvik::PlayerTypeSet::M_player_type_map>;
-
-// The server and player parameters back to their defaults, the player type set back to what
-// it holds at start-up (the default player as type 0 and as the type for -1).
+// The server and player parameters and the player type set back to their start-up state.
 inline void resetSingletons() {
-    orvik::ServerParam& sp = orvik::ServerParam::instance();
-    (sp.*get(ServerParamSetDefault()))();
-    orvik::PlayerParam& pp = orvik::PlayerParam::instance();
-    (pp.*get(PlayerParamSetDefault()))();
-    orvik::PlayerTypeSet& types = orvik::PlayerTypeSet::instance();
-    (types.*get(PlayerTypeSetMap())).clear();
-    types.resetDefaultType(sp);
+    orvik::ServerParam::instance().resetForTest();
+    orvik::PlayerParam::instance().resetForTest();
+    orvik::PlayerTypeSet::instance().resetForTest();
 }
 
 #ifdef ORVIK_FIXTURES_DIR

@@ -170,6 +170,114 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
   echo "(see_global 0 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0))"; } |
     tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz v7 '\005'
 
+# --- XPM team graphic: selector 0 = a file, 1 = an array (one string per line), 2 = server
+# tile messages (one per line); the selector counts modulo 3 ---
+# xpm_strings: the strings of a 32 x 16 logo with four colours, one per line.
+xpm_strings() {
+    printf '%s\n' '32 16 4 1' '  c None' '. c #FFFFFF' '# c #000000' 'o c #C0202A'
+    for r in '................################' '.oooooo.........#..............#' \
+        '.o....o.........#.oooooooooooo.#' '.o....o.........#.o..........o.#' \
+        '.o....o.........#.o..######..o.#' '.o....o.........#.o..#....#..o.#' \
+        '.oooooo.........#.o..######..o.#' '................################' \
+        '                ................' '    ####        .######.########' \
+        '   #    #       .#....#.#......#' '  #  oo  #      .#.oo.#.#.oooo.#' \
+        '  #  oo  #      .#.oo.#.#.oooo.#' '   #    #       .#....#.#......#' \
+        '    ####        .######.########' '                ................'; do
+        echo "$r"
+    done
+}
+# As an XPM file: a comment, the array declaration, one quoted string per line.
+xpm_file() { echo '/* XPM */'; echo 'static const char* logo[] = {'; echo '/* columns rows colors cpp */'
+    sed -e 's/.*/"&",/' -e '$ s/,$//'; echo '};'; }
+xpm_strings | xpm_file | seed xpm_fuzz file_logo '\000'
+{ printf '%s\n' '16 8 2 1' '. c #FFFFFF' '# c #000000'
+  for i in 1 2 3 4 5 6 7 8; do echo '........#.#.#.#.'; done; } | xpm_file | seed xpm_fuzz file_tiny '\003'
+xpm_strings | sed -n 1,12p | xpm_file | head -c -20 | seed xpm_fuzz file_cut_short '\000'
+{ echo '! XPM2'; xpm_strings | sed -e 's/.*/"&"/'; } | seed xpm_fuzz file_bare_strings '\006'
+xpm_strings | seed xpm_fuzz array_logo '\001'
+{ printf '%s\n' '8 8 3 1' '' '. c red' 'x c blue'; for i in 1 2 3 4 5 6 7 8; do echo '..xx..xx'; done; } |
+    seed xpm_fuzz array_empty_color '\004'
+# Server tiles: each 8 x 8 tile of the logo as "(team_graphic_l (x y ...))", then a repeat of one
+# key, the far corner and an index beyond it.
+tile_messages() {
+    local side=$1
+    xpm_strings | awk -v side="$side" '
+        NR == 1 { next }
+        NR <= 5 { color[NR - 2] = $0; key[NR - 2] = substr($0, 1, 1); next }
+        { row[NR - 6] = $0 }
+        END {
+            for (ty = 0; ty < 2; ++ty) for (tx = 0; tx < 4; ++tx) {
+                n = 0; list = ""
+                for (c = 0; c < 4; ++c) {
+                    used = 0
+                    for (r = 0; r < 8; ++r) if (index(substr(row[ty * 8 + r], tx * 8 + 1, 8), key[c])) used = 1
+                    if (used) { ++n; list = list " \"" color[c] "\"" }
+                }
+                printf "(team_graphic_%s (%d %d \"8 8 %d 1\"%s", side, tx, ty, n, list
+                for (r = 0; r < 8; ++r) printf " \"%s\"", substr(row[ty * 8 + r], tx * 8 + 1, 8)
+                printf "))\n"
+            }
+        }'
+}
+tile_messages l | seed xpm_fuzz server_left '\002'
+{ tile_messages r | sed -n 1,3p; tile_messages l | sed -n 2p
+  tile_messages r | sed -n 1p | sed -e 's/(0 0 /(31 7 /'
+  tile_messages r | sed -n 1p | sed -e 's/(0 0 /(32 0 /'
+  echo '(ok team_graphic 0 0)'; } | seed xpm_fuzz server_mixed '\005'
+
+# --- spoken-message codec: one string for every decoder ---
+# The codec's worked examples and the payloads of each message kind, alone and in one text.
+n=0
+for s in 'n>Q' 'apeD' 'zVcmY' 'V7k5' 'Ef00' '000' '___' '1000' 'gMbg8' 'Apf83C(o8' '*701' 'FNRl' \
+    '__________' 'V7k!' '0_u'; do
+    n=$((n + 1))
+    printf '%s' "$s" | seed audio_codec_fuzz "$(printf 'example_%02d' "$n")" ''
+done
+printf '%s' 'bzVcmYpapeDzVcmYi5_g0000o0d_whn>Qs_r0D___GApf83C(o8P*701SFNRlBzVcmYf9/f' |
+    seed audio_codec_fuzz all_kinds ''
+printf '\000\000\000\000\000\000\370\177\377\377\377\377\377\377\357\177\000\000\000\000\000\000\360\377' |
+    seed audio_codec_fuzz doubles ''
+
+# --- audio sensor: the team name, then one heard message per line ('+' = stopped step) ---
+coach="$fx/protocol-13/coach_received.txt"
+{ echo TeamA; grep '^(hear ' "$coach"; } | seed audio_sensor_fuzz captured_hear ''
+# The captured session's players saying two messages of the kinds instead of their greeting.
+said=(bzVcmY papeDzVcmY i5_ gMbg8 o0 dA w 'hn>Q' s_ r0 D___ 'GApf83C(o8' 'P*701' SFNRl BzVcmYf9/f 3abc)
+{ echo TeamA; grep '^(hear ' "$coach" | while IFS= read -r line; do
+    case $line in
+        *'(p "'*) k=$(( ${#line} % ${#said[@]} ))
+                  printf '%s\n' "${line%\"hi*}\"${said[$k]}${said[$(( (k + 1) % ${#said[@]} ))]}\")" ;;
+        *) printf '%s\n' "$line" ;;
+    esac
+done; } | seed audio_sensor_fuzz captured_kinds ''
+seed audio_sensor_fuzz every_kind '' <<'EOF'
+Orcas
+(hear 1 referee before_kick_off)
+(hear 1 (p "Orcas" 7) "bzVcmYpapeDzVcmYi5_")
++(hear 1 (p "Orcas" 2) "gMbg8o0dAwhn>Qs_r0")
++(hear 1 (p "Orcas" 1 goalie) "D___GApf83C(o8P*701")
+(hear 2 (p "Orcas" 11) "SFNRlBzVcmYf9/f1x2xy3xyz")
+(hear 2 (p "Orcas" 5) "4abcd5abcde6abcdef7abcdefg8abcdefgh9abcdefghi")
+(hear 3 (p "Orcas" 9) wim3)
+(hear 3 (p "Herons" 4) "bzVcmY")
+(hear 4 online_coach_left "(player_types (1 0)(2 3))")
+(hear 4 trainer move)
+EOF
+seed audio_sensor_fuzz malformed '' <<'EOF'
+Orcas
+(hear 1 (p "Orcas" 7) "b12")
+(hear 1 (p "Orcas" 12) "w")
+(hear 2 (p "Orcas" 7) "wbzV
+(hear 2 (p "Orcas" 7)
+(hear 3 (p "Orcas" 7) "pa!eDzVcmY")
+(hear 3 (p "Orcas" 7) "i0xiM0i5!")
+(hear 3 (p "Orcas" 7) "w"b"w")
+(hear 4 (p "Orcas" 7) "qw")
+(hear 4 (p "OrcasOrcasOrcasOrcasOrcasOrcasOrcas" 7) "w")
+(hear 5 (player "Orcas" 7) "3ab")
+(hear trainer "x")
+EOF
+
 echo "seeds: $(find "$out" -type f | wc -l) files, $(du -sk "$out" | cut -f1) KB"
 
 # --- dictionaries: the protocol's words, taken from the fixtures and the parameter tables ---
@@ -234,5 +342,21 @@ option_words() {
 # zlib stream headers of the levels, the sync-flush marker and an empty stored block.
 printf '%s\n' '\x78\x01' '\x78\x5E' '\x78\x9C' '\x78\xDA' '\x00\x00\xFF\xFF' \
     '\x02\x00' '\x01\x00\x00\xFF\xFF' | q | sort -u >"$dict/gz_fuzz.dict"
+
+{ printf '%s\n' '"' '/* XPM */' 'static const char* logo[] = {' '};' '",' ' c ' ' s ' 'None' \
+      '#FFFFFF' '#000000' '8 8 1 1' '8 8 2 1' '16 8 2 1' '256 64 256 1' '264 8 2 1' ' 1' '0' '-1' \
+      '2147483648' '........' '(team_graphic_l (' '(team_graphic_r (' '31 7 ' '32 0 ' '))' \
+      '\x0A' '\x00'; } | q | sort -u >"$dict/xpm_fuzz.dict"
+# Spoken messages: the headers, the alphabet's signs, payloads of each kind; for the sensor
+# also the heard-message frame.
+spoken_words() {
+    printf '%s\n' b p i g o d w h s r D G P S B 1 2 3 4 5 6 7 8 9 zVcmY apeD 'n>Q' V7k5 gMbg8 \
+        'Apf83C(o8' '*701' FNRl f9/f 000 ___ 0000 ____ 00000 _____ ' ' '(' ')' . + - '*' / '?' \
+        '<' '>' _ '!'
+}
+spoken_words | q | sort -u >"$dict/audio_codec_fuzz.dict"
+{ spoken_words; printf '%s\n' '(hear ' ' (p ' '(p "Orcas" ' '(p "TeamA" ' '"Orcas"' '"Herons"' \
+      '"TeamA"' ' goalie)' ') "' '")' ' referee ' ' trainer ' ' online_coach_left ' '"' '+' \
+      '\x0A' 'Orcas' 'TeamA' '11' '12' '0' '-1'; } | q | sort -u >"$dict/audio_sensor_fuzz.dict"
 
 echo "dictionaries: $(ls "$dict" | wc -l)"

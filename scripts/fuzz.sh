@@ -16,16 +16,25 @@ while getopts "t:r:j:" opt; do
 done
 shift $((OPTIND - 1))
 
+known=()
+for f in "$root"/fuzz/*_fuzz.cpp; do known+=("$(basename "$f" .cpp)"); done
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${known[@]}")
+for name in "${targets[@]}"; do
+  found=0
+  for k in "${known[@]}"; do [ "$name" = "$k" ] && found=1; done
+  if [ $found = 0 ]; then
+    echo "unknown fuzz target: $name (targets: ${known[*]})" >&2
+    exit 2
+  fi
+done
+
 "$root/scripts/deps.sh" clang libclang-rt-dev
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 # Optimised, but with assertions: an input that reaches a failing assertion is a finding too.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
 
-targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  for f in "$root"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
-fi
 # Only the fuzz targets (and the library under them) are built.
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 out="$root/fuzz-out"
@@ -52,7 +61,9 @@ export -f run_one
 export build root out seconds runs
 
 echo "target result executions"
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "$out/summary.txt"
+# Each name reaches run_one as an argument, never as part of the shell code.
+printf '%s\0' "${targets[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'run_one "$1"' run_one |
+  tee "$out/summary.txt"
 if grep -q FINDING "$out/summary.txt"; then
   echo "fuzzing found problems" >&2
   exit 1

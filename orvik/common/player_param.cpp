@@ -10,6 +10,20 @@
 
 namespace orvik {
 
+namespace {
+
+// Position of each parameter's value in a protocol-7 message, in table order (0: not in it).
+constexpr int V7_POSITIONS[] = {
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) v7,
+#include "orvik/common/player_param.def"
+#undef ORVIK_PLAYER_PARAM
+};
+constexpr int V7_COUNT = detail::positionCount(V7_POSITIONS);
+static_assert(detail::positionsAreComplete(V7_POSITIONS),
+              "the protocol-7 positions must number the values from 1, each once");
+
+}  // namespace
+
 PlayerParam& PlayerParam::instance() {
     static PlayerParam s_instance;
     return s_instance;
@@ -24,14 +38,18 @@ PlayerParam::PlayerParam() : M_param_map(new ParamMap("player_param")) {
 PlayerParam::~PlayerParam() {}
 
 void PlayerParam::setDefaultParam() {
-#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) member = constant;
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) \
+    member = constant;
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM
 }
 
+void PlayerParam::resetForTest() { setDefaultParam(); }
+
 void PlayerParam::createMap() {
     ParamMap::Registrar& reg = M_param_map->add();
-#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) reg(name, "", &member, "");
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) \
+    reg(name, "", &member, "");
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM
 }
@@ -59,19 +77,14 @@ bool PlayerParam::parse(const char* msg, const double& version) {
 }
 
 bool PlayerParam::parseV7(const char* msg) {
-    std::istringstream is(msg);
-    std::string message_name;
-    is >> message_name;
-
-    detail::readValues(
-        is, M_player_types, M_subs_max, M_pt_max, M_player_speed_max_delta_min,
-        M_player_speed_max_delta_max, M_stamina_inc_max_delta_factor, M_player_decay_delta_min,
-        M_player_decay_delta_max, M_inertia_moment_delta_factor, M_dash_power_rate_delta_min,
-        M_dash_power_rate_delta_max, M_player_size_delta_factor, M_kickable_margin_delta_min,
-        M_kickable_margin_delta_max, M_kick_rand_delta_factor, M_extra_stamina_delta_min,
-        M_extra_stamina_delta_max, M_effort_max_delta_factor, M_effort_min_delta_factor);
-
-    return is.good();
+    detail::PositionalReader<PlayerParam> readers[V7_COUNT + 1] = {};
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field)          \
+    if (v7 > 0) {                                                                                \
+        readers[v7] = [](PlayerParam& p, std::istream& is) { detail::readValue(is, p.member); }; \
+    }
+#include "orvik/common/player_param.def"
+#undef ORVIK_PLAYER_PARAM
+    return detail::readPositional(msg, *this, readers, V7_COUNT);
 }
 
 std::string PlayerParam::toStr() const {

@@ -17,7 +17,7 @@ struct player_params_t;
 // object may be built during another translation unit's static initialisation.
 class PlayerParam {
   public:
-#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) \
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) \
     static constexpr type constant = value;
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM
@@ -36,7 +36,7 @@ class PlayerParam {
   private:
     boost::scoped_ptr<ParamMap> M_param_map;
 
-#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) type member{};
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) type member{};
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM
 
@@ -54,6 +54,10 @@ class PlayerParam {
     // The single instance, built with the defaults on first use.
     static PlayerParam& instance();
     static const PlayerParam& i() { return instance(); }
+
+    // For tests and fuzz targets only; the programs never call it. Puts the object back exactly
+    // to its start-up state (every parameter at its default).
+    void resetForTest();
 
     // Applies a "(player_param " message: named pairs for version 8 and later, positional
     // values before. A "player_types" outside 0 to MAX_PLAYER_TYPES is refused with one line
@@ -78,7 +82,7 @@ class PlayerParam {
 #define ORVIK_PP_RET_double const double&
 #define ORVIK_PP_RET_int int
 #define ORVIK_PP_RET_bool bool
-#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value) \
+#define ORVIK_PLAYER_PARAM(type, member, name, getter, constant, value, v7, log, field) \
     ORVIK_PP_RET_##type getter() const { return member; }
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM

@@ -507,6 +507,11 @@ void PlayerTypeSet::resetDefaultType(const ServerParam& param) {
     M_default_type = default_type;
 }
 
+void PlayerTypeSet::resetForTest() {
+    M_player_type_map.clear();
+    resetDefaultType(ServerParam::i());
+}
+
 void PlayerTypeSet::createDummyType() {
     for (const auto& entry : M_player_type_map) {
         const PlayerType& t = entry.second;

@@ -158,6 +158,12 @@ class PlayerTypeSet {
     // Makes the default type the fastest registered type.
     void createDummyType();
 
+    // For tests and fuzz targets only; the programs never call it. Puts the registry back to its
+    // start-up state: the server's default player as type 0 and as the type for -1. That state is
+    // built from the current ServerParam and PlayerParam, so reset those first (their
+    // resetForTest) to get exactly the start-up state.
+    void resetForTest();
+
     std::ostream& print(std::ostream& os) const;
 };
 

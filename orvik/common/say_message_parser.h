@@ -3,6 +3,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "orvik/common/audio_memory.h"
 #include "orvik/game_time.h"
 
 namespace orvik {
@@ -26,6 +27,185 @@ class SayMessageParser {
     //! is too short or does not decode (reported; nothing stored), otherwise the number of
     //! characters consumed, header included, after the decoded values were stored.
     virtual int parse(int sender, const double& dir, const char* msg, const GameTime& current) = 0;
+};
+
+// The fixed kinds. Each stores into the shared memory given at construction (never null) and
+// consumes the header and its payload: the count after the name.
+
+//! 'b', 6 characters: ball position and velocity.
+class BallMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit BallMessageParser(const boost::shared_ptr<AudioMemory>& memory) : M_memory(memory) {}
+    char header() const override { return 'b'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'p', 10 characters: pass receiver and receive point, then ball position and velocity.
+class PassMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit PassMessageParser(const boost::shared_ptr<AudioMemory>& memory) : M_memory(memory) {}
+    char header() const override { return 'p'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'i', 3 characters: interceptor number (1 to 11 teammates, 12 to 22 opponents) and cycles.
+class InterceptMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit InterceptMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'i'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'g', 5 characters: opponent goalie position and body direction.
+class GoalieMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit GoalieMessageParser(const boost::shared_ptr<AudioMemory>& memory) : M_memory(memory) {}
+    char header() const override { return 'g'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'o', 2 characters: offside line x.
+class OffsideLineMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit OffsideLineMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'o'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'd', 2 characters: defense line x.
+class DefenseLineMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit DefenseLineMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'd'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'w', 1 characters: none.
+class WaitRequestMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit WaitRequestMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'w'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'h', 4 characters: requested pass point.
+class PassRequestMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit PassRequestMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'h'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 's', 2 characters: sender's stamina rate.
+class StaminaMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit StaminaMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 's'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'r', 2 characters: sender's recovery rate.
+class RecoveryMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit RecoveryMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'r'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'D', 4 characters: dribble target and count.
+class DribbleMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit DribbleMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'D'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'G', 10 characters: ball position and velocity, opponent goalie position and body.
+class BallGoalieMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit BallGoalieMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'G'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'P', 5 characters: one player's number (1 to 21), position and body direction.
+class OnePlayerMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit OnePlayerMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'P'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'S', 5 characters: sender's position, body direction and stamina.
+class SelfMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit SelfMessageParser(const boost::shared_ptr<AudioMemory>& memory) : M_memory(memory) {}
+    char header() const override { return 'S'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
+};
+
+//! 'B', 10 characters: ball position and velocity, then one player's number, position and body.
+class BallPlayerMessageParser : public SayMessageParser {
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit BallPlayerMessageParser(const boost::shared_ptr<AudioMemory>& memory)
+        : M_memory(memory) {}
+    char header() const override { return 'B'; }
+    int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
 }  // namespace orvik

@@ -18,7 +18,8 @@ constexpr int REGISTERED_COUNT = 0
 #define ORVIK_SP_COUNT_V +1
 #define ORVIK_SP_COUNT_S +1
 #define ORVIK_SP_COUNT_U
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
     ORVIK_SP_COUNT_##kind
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM
@@ -26,6 +27,18 @@ constexpr int REGISTERED_COUNT = 0
 #undef ORVIK_SP_COUNT_S
 #undef ORVIK_SP_COUNT_V
     ;
+
+// Position of each member's value in a protocol-7 message, in member order (0: not in it).
+constexpr int V7_POSITIONS[] = {
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
+    v7,
+#include "orvik/common/server_param.def"
+#undef ORVIK_SERVER_PARAM
+};
+constexpr int V7_COUNT = detail::positionCount(V7_POSITIONS);
+static_assert(detail::positionsAreComplete(V7_POSITIONS),
+              "the protocol-7 positions must number the values from 1, each once");
 
 }  // namespace
 
@@ -47,7 +60,8 @@ void ServerParam::setDefaultParam() {
 #define ORVIK_SP_ASSIGN_CI(member, constant, value) member = (constant != 0);
 #define ORVIK_SP_ASSIGN_L(member, constant, value) member = value;
 #define ORVIK_SP_ASSIGN_N(member, constant, value)
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
     ORVIK_SP_ASSIGN_##dflt(member, constant, value)
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM
@@ -57,6 +71,15 @@ void ServerParam::setDefaultParam() {
 #undef ORVIK_SP_ASSIGN_C
 
     setAdditionalParam();
+}
+
+void ServerParam::resetForTest() {
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
+    member = {};
+#include "orvik/common/server_param.def"
+#undef ORVIK_SERVER_PARAM
+    setDefaultParam();
 }
 
 void ServerParam::createMap() {
@@ -71,7 +94,8 @@ void ServerParam::createMap() {
         reg(name, "", BoolSwitch(&s.member), "");                  \
     };
 #define ORVIK_SP_REG_U(no, member, name)
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
     ORVIK_SP_REG_##kind(no, member, name)
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM
@@ -119,36 +143,15 @@ bool ServerParam::parse(const char* msg, const double& version) {
 }
 
 bool ServerParam::parseV7(const char* msg) {
-    std::istringstream is(msg);
-    std::string message_name;
-    is >> message_name;
-
-    detail::readValues(
-        is, M_goal_width, M_inertia_moment, M_player_size, M_player_decay, M_player_rand,
-        M_player_weight, M_player_speed_max, M_player_accel_max, M_stamina_max, M_stamina_inc_max,
-        M_recover_init, M_recover_dec_thr, M_recover_min, M_recover_dec, M_effort_init,
-        M_effort_dec_thr, M_effort_min, M_effort_dec, M_effort_inc_thr, M_effort_inc, M_kick_rand,
-        M_team_actuator_noise, M_player_rand_factor_l, M_player_rand_factor_r, M_kick_rand_factor_l,
-        M_kick_rand_factor_r, M_ball_size, M_ball_decay, M_ball_rand, M_ball_weight,
-        M_ball_speed_max, M_ball_accel_max, M_dash_power_rate, M_kick_power_rate, M_kickable_margin,
-        M_control_radius, M_control_radius_width, M_max_power, M_min_power, M_max_moment,
-        M_min_moment, M_max_neck_moment, M_min_neck_moment, M_max_neck_angle, M_min_neck_angle,
-        M_visible_angle, M_visible_distance, M_wind_dir, M_wind_force, M_wind_angle, M_wind_rand,
-        M_kickable_area, M_catch_area_l, M_catch_area_w, M_catch_probability, M_goalie_max_moves,
-        M_corner_kick_margin, M_offside_active_area_size, M_wind_none, M_use_wind_random,
-        M_coach_say_count_max, M_coach_say_msg_size, M_clang_win_size, M_clang_define_win,
-        M_clang_meta_win, M_clang_advice_win, M_clang_info_win, M_clang_mess_delay,
-        M_clang_mess_per_cycle, M_half_time, M_simulator_step, M_send_step, M_recv_step,
-        M_sense_body_step, M_lcm_step, M_player_say_msg_size, M_player_hear_max, M_player_hear_inc,
-        M_player_hear_decay, M_catch_ban_cycle, M_slow_down_factor, M_use_offside,
-        M_kickoff_offside, M_offside_kick_margin, M_audio_cut_dist, M_dist_quantize_step,
-        M_landmark_dist_quantize_step, M_dir_quantize_step, M_dist_quantize_step_l,
-        M_dist_quantize_step_r, M_landmark_dist_quantize_step_l, M_landmark_dist_quantize_step_r,
-        M_dir_quantize_step_l, M_dir_quantize_step_r, M_coach_mode, M_coach_with_referee_mode,
-        M_use_old_coach_hear, M_coach_send_vi_step, M_start_goal_l, M_start_goal_r, M_fullstate_l,
-        M_fullstate_r, M_drop_ball_time);
-
-    return is.good();
+    detail::PositionalReader<ServerParam> readers[V7_COUNT + 1] = {};
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, \
+                           log, field, check)                                                    \
+    if (v7 > 0) {                                                                                \
+        readers[v7] = [](ServerParam& s, std::istream& is) { detail::readValue(is, s.member); }; \
+    }
+#include "orvik/common/server_param.def"
+#undef ORVIK_SERVER_PARAM
+    return detail::readPositional(msg, *this, readers, V7_COUNT);
 }
 
 std::string ServerParam::toStr() const {

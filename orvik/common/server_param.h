@@ -29,7 +29,7 @@ class ServerParam {
 #define ORVIK_SP_CONST_CI(type, constant, value) static constexpr int constant = value;
 #define ORVIK_SP_CONST_L(type, constant, value)
 #define ORVIK_SP_CONST_N(type, constant, value)
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, log, field, check) \
     ORVIK_SP_CONST_##dflt(type, constant, value)
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM
@@ -66,7 +66,7 @@ class ServerParam {
 #define ORVIK_SP_T_int int
 #define ORVIK_SP_T_bool bool
 #define ORVIK_SP_T_str std::string
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, log, field, check) \
     ORVIK_SP_T_##type member{};
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM
@@ -92,6 +92,11 @@ class ServerParam {
     // The same instance for readers.
     static const ServerParam& i() { return instance(); }
 
+    // For tests and fuzz targets only; the programs never call it. Puts the object back exactly
+    // to its start-up state: every default and derived value, and the members without a default
+    // value-initialised as at construction.
+    void resetForTest();
+
     // Applies a "(server_param " message: named pairs for version 8 and later, positional
     // values before. The derived values are recomputed whatever the result.
     bool parse(const char* msg, const double& version);
@@ -111,7 +116,7 @@ class ServerParam {
 #define ORVIK_SP_GET_Y(type, member, getter) \
     ORVIK_SP_RET_##type getter() const { return member; }
 #define ORVIK_SP_GET_N(type, member, getter)
-#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value) \
+#define ORVIK_SERVER_PARAM(no, kind, type, member, name, get, getter, dflt, constant, value, v7, log, field, check) \
     ORVIK_SP_GET_##get(type, member, getter)
 #include "orvik/common/server_param.def"
 #undef ORVIK_SERVER_PARAM

@@ -8,8 +8,8 @@ namespace orvik {
 
 namespace {
 
-// Play-mode names indexed by PlayMode; the unused slots are empty.
-const char* const pmodes[55] = {
+// Play-mode names indexed by PlayMode, one per mode; PM_Null and PM_MAX have none.
+const char* const pmodes[] = {
     "",
     "before_kick_off",
     "time_over",
@@ -61,11 +61,14 @@ const char* const pmodes[55] = {
     "penalty_score_l",
     "penalty_score_r",
     "",
-    "",
-    "",
-    "",
-    "",
 };
+static_assert(sizeof(pmodes) / sizeof(pmodes[0]) == PM_MAX + 1, "one name per play mode");
+
+// The name of a play mode; empty for a number outside the table.
+const char* playModeName(PlayMode mode) {
+    const int index = static_cast<int>(mode);
+    return (index >= 0 && index <= PM_MAX) ? pmodes[index] : "";
+}
 
 }  // namespace
 
@@ -94,7 +97,7 @@ std::ostream& TrainerEyeCommand::toStr(std::ostream& os) const {
 std::ostream& TrainerKickOffCommand::toStr(std::ostream& os) const { return os << "(start)"; }
 
 std::ostream& TrainerChangeModeCommand::toStr(std::ostream& os) const {
-    return os << "(change_mode " << pmodes[M_playmode] << ")";
+    return os << "(change_mode " << playModeName(M_playmode) << ")";
 }
 
 TrainerMoveBallCommand::TrainerMoveBallCommand(const double& x, const double& y)
@@ -194,7 +197,7 @@ std::ostream& TrainerMovePlayerCommand::toStr(std::ostream& os) const {
 std::ostream& TrainerRecoverCommand::toStr(std::ostream& os) const { return os << "(recover)"; }
 
 std::ostream& TrainerChangePlayerTypeCommand::toStr(std::ostream& os) const {
-    if (M_type < -1 || PlayerParam::instance().playerTypes() <= M_type) {
+    if (M_type < -1 || PlayerParam::instance().playerTypeCount() <= M_type) {
         std::cerr << "TranierChangePlayerTypeCommand: illegal type Id" << M_type << std::endl;
         return os;
     }

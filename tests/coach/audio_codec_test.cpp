@@ -8,6 +8,7 @@
 #include <string>
 
 #include "orvik/common/server_param.h"
+#include "support/server_model_fixture.h"
 
 using orvik::AudioCodec;
 using orvik::ServerParam;
@@ -19,16 +20,13 @@ const AudioCodec& codec() { return AudioCodec::instance(); }
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The worked examples use a "ball_speed_max" of 3.0; the singleton is put back afterwards.
-class AudioCodecTest : public testing::Test {
+// The worked examples use a "ball_speed_max" of 3.0; the fixture puts the singleton back.
+class AudioCodecTest : public orvik_test::ServerModelTest {
   protected:
-    std::string M_saved;
-
     void SetUp() override {
-        M_saved = ServerParam::i().toStr();
+        ServerModelTest::SetUp();
         ASSERT_TRUE(ServerParam::instance().parse("(server_param (ball_speed_max 3.0))", 13.0));
     }
-    void TearDown() override { ServerParam::instance().parse(M_saved.c_str(), 13.0); }
 };
 
 // Runs f with standard error captured and returns what it wrote.

@@ -6,14 +6,17 @@
 #include "coach/coach_feed.h"
 #include "orvik/common/player_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using orvik::LEFT;
 using orvik::RIGHT;
 
+class CapturedSessionTest : public orvik_test::ServerModelTest {};
+
 // Kept apart from the other world model tests: it fills the process-wide parameter sets.
 // The captured session of a left-team coach, replayed the way the coach feeds the model:
 // parameters, views, referee calls and type notices.
-TEST(CapturedSessionTest, LeftCoach) {
+TEST_F(CapturedSessionTest, LeftCoach) {
     orvik_test::CoachFeed feed;
     for (const std::string& msg : orvik_test::readFixtureLines("protocol-13/coach_received.txt")) {
         feed.receive(msg);

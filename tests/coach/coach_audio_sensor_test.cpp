@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/free_message_parser.h"
 #include "orvik/common/logger.h"
+#include "orvik/common/say_message_parser.h"
 #include "support/fixtures.h"
 
 using orvik::CoachAudioSensor;
@@ -343,4 +346,43 @@ TEST_F(CoachAudioSensorTest, TrainerText) {
               testing::internal::GetCapturedStderr());
     EXPECT_EQ(GameTime(-1, 0), sensor.trainerMessageTime());
     EXPECT_EQ("", sensor.trainerMessage());
+}
+
+TEST(CoachAudioSensorParsersTest, RealParsersDecodeATextMessageByMessage) {
+    boost::shared_ptr<orvik::AudioMemory> memory(new orvik::AudioMemory);
+    CoachAudioSensor sensor;
+    sensor.setTeamName("Orcas");
+    sensor.addParser(SayMessageParser::Ptr(new orvik::WaitRequestMessageParser(memory)));
+    sensor.addParser(SayMessageParser::Ptr(new orvik::BallMessageParser(memory)));
+    sensor.addParser(SayMessageParser::Ptr(new orvik::InterceptMessageParser(memory)));
+    sensor.addParser(SayMessageParser::Ptr(new orvik::OffsideLineMessageParser(memory)));
+    sensor.addParser(SayMessageParser::Ptr(new orvik::FreeMessageParser<3>(memory)));
+
+    // wait request, then a ball message cut short: the wait request stays
+    testing::internal::CaptureStderr();
+    sensor.parsePlayerMessage("(hear 3 (p \"Orcas\" 7) \"wb\")", GameTime(3, 0));
+    EXPECT_EQ("***ERROR*** BallMessageParser::parse() Illegal ball message [b]\n",
+              testing::internal::GetCapturedStderr());
+    ASSERT_EQ(1u, memory->waitRequest().size());
+    EXPECT_EQ(7, memory->waitRequest()[0].sender_);
+    EXPECT_TRUE(memory->ball().empty());
+
+    // five messages back to back; the free message's payload may hold blanks and headers
+    testing::internal::CaptureStderr();
+    sensor.parsePlayerMessage("(hear 4 (p \"Orcas\" 9) \"bzVcmYi5_3b wo0w\")", GameTime(4, 0));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    ASSERT_EQ(1u, memory->ball().size());
+    EXPECT_EQ(9, memory->ball()[0].sender_);
+    ASSERT_EQ(1u, memory->ourIntercept().size());
+    EXPECT_EQ(5, memory->ourIntercept()[0].unum_);
+    ASSERT_EQ(1u, memory->freeMessage().size());
+    EXPECT_EQ("b w", memory->freeMessage()[0].message_);
+    ASSERT_EQ(1u, memory->offsideLine().size());
+    EXPECT_DOUBLE_EQ(10.0, memory->offsideLine()[0].x_);
+    ASSERT_EQ(1u, memory->waitRequest().size());
+    EXPECT_EQ(GameTime(4, 0), memory->waitRequestTime());
+
+    // the other team's text stores nothing
+    sensor.parsePlayerMessage("(hear 4 (p \"Herons\" 9) \"w\")", GameTime(4, 0));
+    EXPECT_EQ(1u, memory->waitRequest().size());
 }

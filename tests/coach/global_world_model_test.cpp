@@ -13,6 +13,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/server_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using orvik::GameMode;
 using orvik::GameTime;
@@ -50,6 +51,9 @@ std::string viewText(long cycle, const std::vector<P>& players, double bx = 0.0,
     os << ')';
     return os.str();
 }
+
+// The model reads the server parameters, which some tests change.
+class GlobalWorldModelTest : public orvik_test::ServerModelTest {};
 
 void setServer(const std::string& pairs) {
     ServerParam::instance().parse(("(server_param " + pairs + ")").c_str(), 13.0);
@@ -99,7 +103,7 @@ class WorldFeeder {
 
 }  // namespace
 
-TEST(GlobalWorldModelTest, Initial) {
+TEST_F(GlobalWorldModelTest, Initial) {
     GlobalWorldModel wm;
     EXPECT_EQ(NEUTRAL, wm.ourSide());
     EXPECT_EQ(LEFT, wm.theirSide());
@@ -118,7 +122,7 @@ TEST(GlobalWorldModelTest, Initial) {
     EXPECT_EQ(LEFT, wm.theirSide());
 }
 
-TEST(GlobalWorldModelTest, TeamNames) {
+TEST_F(GlobalWorldModelTest, TeamNames) {
     GlobalWorldModel wm;
     testing::internal::CaptureStderr();
     wm.setTeamName(LEFT, "Orcas");
@@ -138,7 +142,7 @@ TEST(GlobalWorldModelTest, TeamNames) {
     EXPECT_EQ("Orcas", wm.theirTeamName());
 }
 
-TEST(GlobalWorldModelTest, ChangeCountsAndUsedCounts) {
+TEST_F(GlobalWorldModelTest, ChangeCountsAndUsedCounts) {
     WorldFeeder f(LEFT);
     f.referee("before_kick_off", GameTime(0, 0));
     EXPECT_EQ("", f.setType(RIGHT, 3, 2));
@@ -161,7 +165,7 @@ TEST(GlobalWorldModelTest, ChangeCountsAndUsedCounts) {
     EXPECT_EQ(-1, f.wm.heteroID(RIGHT, 4));
 }
 
-TEST(GlobalWorldModelTest, BadArguments) {
+TEST_F(GlobalWorldModelTest, BadArguments) {
     WorldFeeder f(LEFT);
     EXPECT_NE(std::string::npos, f.setType(NEUTRAL, 3, 1).find(" ***ERROR*** Illegal side = 0\n"));
     EXPECT_NE(std::string::npos, f.setType(LEFT, 0, 1).find(" ***ERROR*** Illegal unum 0\n"));
@@ -185,7 +189,7 @@ TEST(GlobalWorldModelTest, BadArguments) {
     EXPECT_EQ(3, std::count(err.begin(), err.end(), '\n'));
 }
 
-TEST(GlobalWorldModelTest, FreeformCount) {
+TEST_F(GlobalWorldModelTest, FreeformCount) {
     GlobalWorldModel wm;
     for (int i = 0; i < 128; ++i) {
         wm.incFreeformSendCount();
@@ -205,7 +209,7 @@ TEST(GlobalWorldModelTest, FreeformCount) {
     EXPECT_EQ(128, wm.freeformAllowedCount());
 }
 
-TEST(GlobalWorldModelTest, FreeformWindowsDuringPlayOn) {
+TEST_F(GlobalWorldModelTest, FreeformWindowsDuringPlayOn) {
     WorldFeeder f(LEFT);
     f.referee("play_on", GameTime(100, 0));
     EXPECT_EQ(100, f.wm.lastPlayonStart());
@@ -229,7 +233,7 @@ TEST(GlobalWorldModelTest, FreeformWindowsDuringPlayOn) {
     EXPECT_TRUE(f.wm.canSendFreeform());
 }
 
-TEST(GlobalWorldModelTest, FreeformServerValuesOfZeroOrLess) {
+TEST_F(GlobalWorldModelTest, FreeformServerValuesOfZeroOrLess) {
     WorldFeeder f(LEFT);
     f.referee("play_on", GameTime(0, 0));
     for (const char* pairs : {"(freeform_wait_period 0)", "(freeform_wait_period -5)"}) {
@@ -252,7 +256,7 @@ TEST(GlobalWorldModelTest, FreeformServerValuesOfZeroOrLess) {
     EXPECT_FALSE(f.wm.canSendFreeform());
 }
 
-TEST(GlobalWorldModelTest, AllowanceAtEachNewGame) {
+TEST_F(GlobalWorldModelTest, AllowanceAtEachNewGame) {
     setServer("(nr_normal_halfs 2)(half_time 3000)");
     GlobalWorldModel wm;
     struct Case {
@@ -303,7 +307,7 @@ TEST(GlobalWorldModelTest, AllowanceAtEachNewGame) {
     setServer("(nr_normal_halfs 2)(half_time 300)(say_coach_cnt_max 128)");
 }
 
-TEST(GlobalWorldModelTest, GapWarning) {
+TEST_F(GlobalWorldModelTest, GapWarning) {
     WorldFeeder f(LEFT);
     EXPECT_EQ("", f.see(GameTime(0, 0), {}));
     EXPECT_EQ("", f.see(GameTime(0, 1), {}));
@@ -327,7 +331,7 @@ TEST(GlobalWorldModelTest, GapWarning) {
     EXPECT_EQ(GameTime(3, 0), f.wm.time());
 }
 
-TEST(GlobalWorldModelTest, MergeKeepsTypesAndCounters) {
+TEST_F(GlobalWorldModelTest, MergeKeepsTypesAndCounters) {
     WorldFeeder f(LEFT);
     f.see(GameTime(1, 0),
           {{"A", 1, -50, 0, 0, "goalie"}, {"A", 2, -10, 0, 0, "30"}, {"B", 2, 10, 0, 0, "t"}});
@@ -375,7 +379,7 @@ TEST(GlobalWorldModelTest, MergeKeepsTypesAndCounters) {
     EXPECT_TRUE(f.wm.players().empty());
 }
 
-TEST(GlobalWorldModelTest, TeammatesAndOpponents) {
+TEST_F(GlobalWorldModelTest, TeammatesAndOpponents) {
     for (orvik::SideID side : {LEFT, RIGHT, NEUTRAL}) {
         WorldFeeder f(side);
         f.see(GameTime(1, 0),
@@ -388,7 +392,7 @@ TEST(GlobalWorldModelTest, TeammatesAndOpponents) {
 
 // Analysed steps with a goalie on each side: the analyzer's goalie decision (type 0) goes to
 // the analysed side's table only, replacing what setPlayerType had said.
-TEST(GlobalWorldModelTest, AnalyzerTypesGoToTheAnalysedSide) {
+TEST_F(GlobalWorldModelTest, AnalyzerTypesGoToTheAnalysedSide) {
     for (orvik::SideID side : {LEFT, RIGHT, NEUTRAL}) {
         WorldFeeder f(side);
         f.setType(LEFT, 1, 2);
@@ -414,7 +418,7 @@ TEST(GlobalWorldModelTest, AnalyzerTypesGoToTheAnalysedSide) {
     }
 }
 
-TEST(GlobalWorldModelTest, ToldTypeIsNotReplacedByTheDefaultAssumption) {
+TEST_F(GlobalWorldModelTest, ToldTypeIsNotReplacedByTheDefaultAssumption) {
     WorldFeeder f(LEFT);
     f.setType(RIGHT, 7, 3);
     f.referee("play_on", GameTime(1, 0));
@@ -425,7 +429,7 @@ TEST(GlobalWorldModelTest, ToldTypeIsNotReplacedByTheDefaultAssumption) {
     EXPECT_EQ(1, f.wm.playerTypeUsedCount(RIGHT)[3]);
 }
 
-TEST(GlobalWorldModelTest, OutOfRangeUnumsAreNotIndexed) {
+TEST_F(GlobalWorldModelTest, OutOfRangeUnumsAreNotIndexed) {
     WorldFeeder f(LEFT);
     f.referee("play_on", GameTime(1, 0));
     std::string err;
@@ -444,7 +448,7 @@ TEST(GlobalWorldModelTest, OutOfRangeUnumsAreNotIndexed) {
     testing::internal::GetCapturedStderr();
 }
 
-TEST(GlobalWorldModelTest, NearestAndKickable) {
+TEST_F(GlobalWorldModelTest, NearestAndKickable) {
     WorldFeeder f(LEFT);
     f.see(GameTime(1, 0),
           {{"A", 1, 3, 0, 0, nullptr}, {"B", 1, -3, 0, 0, nullptr}, {"B", 2, 0, 200, 0, nullptr}},
@@ -461,7 +465,7 @@ TEST(GlobalWorldModelTest, NearestAndKickable) {
     EXPECT_FALSE(f.wm.existKickablePlayer());
 }
 
-TEST(GlobalWorldModelTest, BallStatus) {
+TEST_F(GlobalWorldModelTest, BallStatus) {
     struct Case {
         double x;
         double y;
@@ -482,7 +486,7 @@ TEST(GlobalWorldModelTest, BallStatus) {
     }
 }
 
-TEST(GlobalWorldModelTest, Print) {
+TEST_F(GlobalWorldModelTest, Print) {
     WorldFeeder f(LEFT);
     f.see(GameTime(0, 0), {{"A", 3, 1, 2, 10, nullptr}}, 0.5, 0.25);
     std::ostringstream os;
@@ -491,7 +495,7 @@ TEST(GlobalWorldModelTest, Print) {
               os.str());
 }
 
-TEST(GlobalWorldModelTest, CapturedViewsMerge) {
+TEST_F(GlobalWorldModelTest, CapturedViewsMerge) {
     WorldFeeder f(LEFT);
     const std::vector<std::string> lines =
         orvik_test::readFixtureLines("protocol-13/see_global_22_players.txt");

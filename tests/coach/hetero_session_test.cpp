@@ -10,14 +10,17 @@
 #include "coach/coach_feed.h"
 #include "orvik/common/player_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
+
+class HeteroSessionTest : public orvik_test::ServerModelTest {};
 
 using orvik::LEFT;
 using orvik::RIGHT;
 using orvik_test::CoachFeed;
 
-TEST(HeteroSessionTest, OpponentTypesInferredFromRealMotionAreNeverWrong) {
+TEST_F(HeteroSessionTest, OpponentTypesInferredFromRealMotionAreNeverWrong) {
     // "Herons" 1 (goalie) plays type 0, 2..11 the types their coach chose before kick-off.
     const int real[12] = {-1, 0, 11, 16, 4, 9, 14, 2, 7, 12, 17, 5};
     CoachFeed feed;

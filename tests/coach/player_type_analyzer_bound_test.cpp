@@ -13,8 +13,11 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
+#include "support/server_model_fixture.h"
 
 namespace {
+
+class PlayerTypeAnalyzerBound : public orvik_test::ServerModelTest {};
 
 using orvik::GameMode;
 using orvik::GameTime;
@@ -30,7 +33,7 @@ std::string view(long cycle, double x, double vx, double body) {
            std::to_string(x) + " 10 " + std::to_string(vx) + " 0 " + std::to_string(body) + " 0))";
 }
 
-TEST(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
+TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
     const int n = PlayerParam::MAX_PLAYER_TYPES;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(PlayerParam::instance().parse(

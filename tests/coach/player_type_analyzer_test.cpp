@@ -16,6 +16,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "support/server_model_fixture.h"
 
 using orvik::GameMode;
 using orvik::GameTime;
@@ -27,11 +28,6 @@ namespace {
 
 // Four types: 0 (decay 0.4, kickable area 1.085), 1 (0.5, 1.085), 2 (0.5, 1.285), 3 (0.6, 1.085).
 void setUpTypes() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
     orvik::PlayerParam::instance().parse("(player_param (player_types 4))", 13.0);
     const orvik::ServerParam& sp = orvik::ServerParam::i();
     const double decay[] = {0.4, 0.5, 0.5, 0.6};
@@ -74,13 +70,14 @@ std::string viewText(long cycle, const Ball& b, const std::vector<P>& players) {
     return os.str();
 }
 
-class PlayerTypeAnalyzerTest : public testing::Test {
+class PlayerTypeAnalyzerTest : public orvik_test::ServerModelTest {
   protected:
     std::unique_ptr<orvik::GlobalWorldModel> wm;
     orvik::GlobalVisualSensor sensor;
     std::string err;  // what the steps wrote to standard error
 
     void SetUp() override {
+        ServerModelTest::SetUp();
         setUpTypes();
         freshModel();
     }

@@ -8,28 +8,20 @@
 #include "orvik/rcg/types.h"
 #include "orvik/rcg/util.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
 using orvik::PlayerParam;
 
-class PlayerParamTest : public ::testing::Test {
+class PlayerParamTest : public orvik_test::ServerModelTest {
   protected:
-    void SetUp() override { M_saved = PlayerParam::i().toStr(); }
-    void TearDown() override {
-        testing::internal::CaptureStderr();
-        PlayerParam::instance().parse(M_saved.c_str(), 13.0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    }
-
     bool parse(const std::string& msg, double version, std::string* err) {
         testing::internal::CaptureStderr();
         const bool result = PlayerParam::instance().parse(msg.c_str(), version);
         *err = testing::internal::GetCapturedStderr();
         return result;
     }
-
-    std::string M_saved;
 };
 
 TEST_F(PlayerParamTest, FreshInstanceHasDefaults) {

@@ -9,8 +9,12 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "support/server_model_fixture.h"
 
 namespace {
+
+class PlayerTypeBound : public orvik_test::ServerModelTest {};
+class PlayerTypeSetTest : public orvik_test::ServerModelTest {};
 
 using orvik::PlayerParam;
 using orvik::PlayerType;
@@ -41,7 +45,7 @@ void insertDistinctTypes(int count) {
 }
 
 // 200,000 distinct types under a huge announced count never grow the registry beyond the bound.
-TEST(PlayerTypeBound, RegistryNeverGrowsBeyondTheBound) {
+TEST_F(PlayerTypeBound, RegistryNeverGrowsBeyondTheBound) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PlayerParam::instance().parse("(player_param (player_types 2000000000))", 13.0));
@@ -60,7 +64,7 @@ TEST(PlayerTypeBound, RegistryNeverGrowsBeyondTheBound) {
     EXPECT_EQ(err.find("player types over flow\n"), 0u);
 }
 
-TEST(PlayerTypeSet, AbsurdTypeCountsAreRefused) {
+TEST_F(PlayerTypeSetTest, AbsurdTypeCountsAreRefused) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     const int count = PlayerParam::i().playerTypes();
     const size_t before = set.playerTypeMap().size();
@@ -86,7 +90,7 @@ TEST(PlayerTypeSet, AbsurdTypeCountsAreRefused) {
 }
 
 // Values that no comparison of motion could rule out are refused with the reader's line.
-TEST(PlayerTypeSet, NonFiniteValuesAreRefused) {
+TEST_F(PlayerTypeSetTest, NonFiniteValuesAreRefused) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     const size_t before = set.playerTypeMap().size();
     for (const char* value : {"nan", "-inf", "inf", "1e999"}) {

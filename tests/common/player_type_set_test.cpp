@@ -7,6 +7,7 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ using orvik::PlayerParam;
 using orvik::PlayerType;
 using orvik::PlayerTypeSet;
 using orvik::ServerParam;
+
+class PlayerTypeSetTest : public orvik_test::ServerModelTest {};
 
 void parseServerParam(const std::string& msg) {
     testing::internal::CaptureStderr();
@@ -42,7 +45,10 @@ std::vector<std::string> types() {
 
 void ServerParamThenPlayerParam() {
     parseServerParam(orvik_test::readFixture("protocol-13/server_param.txt"));
-    PlayerTypeSet& set = PlayerTypeSet::instance();  // first use: registers type 0
+    // The program uses the registry first right after this message: built now, it registers
+    // type 0 from these parameters. Then the handler resets the default type.
+    PlayerTypeSet& set = PlayerTypeSet::instance();
+    set.resetForTest();
     set.resetDefaultType(ServerParam::i());
     EXPECT_EQ(set.playerTypeMap().size(), 1u);
     EXPECT_EQ(set.get(-1)->id(), 0);
@@ -136,7 +142,7 @@ void NewServerParamResetsTheDefaultType() {
 
 // The captured session of a protocol-13 server, message by message, on the one registry of
 // the program.
-TEST(PlayerTypeSet, CapturedSession) {
+TEST_F(PlayerTypeSetTest, CapturedSession) {
     {
         SCOPED_TRACE("ServerParamThenPlayerParam");
         ServerParamThenPlayerParam();

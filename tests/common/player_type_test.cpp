@@ -11,6 +11,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/server_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ using orvik::ServerParam;
 using orvik::Vector2D;
 
 const ServerParam& sp() { return ServerParam::i(); }
+
+// Types are built from the server parameters and checked against the type count.
+class PlayerTypeTest : public orvik_test::ServerModelTest {};
+class PlayerTypeSetTest : public orvik_test::ServerModelTest {};
 
 // Read during static initialisation, as the programs' global agents do.
 const int g_static_unknown_cycles = PlayerTypeSet::i().get(-1)->cyclesToReachMaxSpeed();
@@ -56,12 +61,12 @@ PlayerType fromMessage(const std::string& msg, double version, std::string* err)
     return type;
 }
 
-TEST(PlayerType, RegistryIsReadyDuringStaticInitialisation) {
+TEST_F(PlayerTypeTest, RegistryIsReadyDuringStaticInitialisation) {
     EXPECT_EQ(g_static_unknown_cycles, 6);
     EXPECT_EQ(g_static_player_types, 7);
 }
 
-TEST(PlayerType, DefaultTypeFigures) {
+TEST_F(PlayerTypeTest, DefaultTypeFigures) {
     const PlayerType type(sp());
     EXPECT_EQ(type.id(), 0);
     EXPECT_DOUBLE_EQ(type.kickableArea(), 1.085);
@@ -82,7 +87,7 @@ TEST(PlayerType, DefaultTypeFigures) {
               "(kick_rand 0)(extra_stamina 0)(effort_max 1)(effort_min 0.6))");
 }
 
-TEST(PlayerType, DefaultTypeDashTable) {
+TEST_F(PlayerTypeTest, DefaultTypeDashTable) {
     const PlayerType type(sp());
     // The table begins 0.6, 1.44, 2.376, 3.3504, 4.34016, 5.336064: each entry answers for
     // distances up to itself + 0.001.
@@ -101,7 +106,7 @@ TEST(PlayerType, DefaultTypeDashTable) {
     EXPECT_EQ(type.cyclesToReachDistance(60.0), 61);
 }
 
-TEST(PlayerType, AccelBeyondSpeedMaxIsCutOnTheFirstDash) {
+TEST_F(PlayerTypeTest, AccelBeyondSpeedMaxIsCutOnTheFirstDash) {
     Values v;
     v.dash_power_rate = 0.013;
     const PlayerType type = v.make();
@@ -111,7 +116,7 @@ TEST(PlayerType, AccelBeyondSpeedMaxIsCutOnTheFirstDash) {
     EXPECT_EQ(type.cyclesToReachDistance(1.2 + 0.0011), 2);
 }
 
-TEST(PlayerType, ExhaustedStaminaStopsTheTableAndDistancesExtrapolate) {
+TEST_F(PlayerTypeTest, ExhaustedStaminaStopsTheTableAndDistancesExtrapolate) {
     Values v;
     v.stamina_inc_max = 0.0;  // 100 per dash from 4000: exactly 0 after the 40th dash
     const PlayerType type = v.make();
@@ -121,7 +126,7 @@ TEST(PlayerType, ExhaustedStaminaStopsTheTableAndDistancesExtrapolate) {
     EXPECT_EQ(type.cyclesToReachDistance(45.0), 46);
 }
 
-TEST(PlayerType, StaminaModel) {
+TEST_F(PlayerTypeTest, StaminaModel) {
     const PlayerType type(sp());
     double stamina = 4000.0;
     double effort = 1.0;
@@ -174,7 +179,7 @@ TEST(PlayerType, StaminaModel) {
     EXPECT_DOUBLE_EQ(stamina, 4000.0 - 49 * 55.0 - 55.0);
 }
 
-TEST(PlayerType, DashesWithoutNetCostHaveNoLimit) {
+TEST_F(PlayerTypeTest, DashesWithoutNetCostHaveNoLimit) {
     const PlayerType type(sp());
     EXPECT_EQ(type.getMaxDashCyclesSavingStamina(sp(), 45.0, 4000.0, 1.0),
               std::numeric_limits<int>::max());
@@ -187,7 +192,7 @@ TEST(PlayerType, DashesWithoutNetCostHaveNoLimit) {
     EXPECT_DOUBLE_EQ(stamina, 4000.0);
 }
 
-TEST(PlayerType, NormalizeAccel) {
+TEST_F(PlayerTypeTest, NormalizeAccel) {
     const PlayerType type(sp());
     Vector2D accel(0.6, 0.0);
     EXPECT_TRUE(type.normalizeAccel(Vector2D(1.0, 0.0), &accel));
@@ -212,7 +217,7 @@ TEST(PlayerType, NormalizeAccel) {
     EXPECT_DOUBLE_EQ(mag, 0.1);
 }
 
-TEST(PlayerType, OutsideValuesGiveDefinedResults) {
+TEST_F(PlayerTypeTest, OutsideValuesGiveDefinedResults) {
     testing::internal::CaptureStderr();
     {
         Values v;
@@ -258,7 +263,7 @@ TEST(PlayerType, OutsideValuesGiveDefinedResults) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(PlayerType, ValueConstructorReportsIdOutsideTheTypes) {
+TEST_F(PlayerTypeTest, ValueConstructorReportsIdOutsideTheTypes) {
     Values v;
     for (int id : {-1, 0, 6}) {
         v.id = id;
@@ -277,7 +282,7 @@ TEST(PlayerType, ValueConstructorReportsIdOutsideTheTypes) {
     }
 }
 
-TEST(PlayerType, Version8MessageInAnyOrder) {
+TEST_F(PlayerTypeTest, Version8MessageInAnyOrder) {
     std::string err;
     const PlayerType a = fromMessage(
         "(player_type (id 3)(player_speed_max 1.05)(stamina_inc_max 48.2)(player_decay 0.45)"
@@ -321,7 +326,7 @@ TEST(PlayerType, Version8MessageInAnyOrder) {
     EXPECT_DOUBLE_EQ(c.effortMin(), sp().defaultEffortMin());
 }
 
-TEST(PlayerType, Version8ReadErrors) {
+TEST_F(PlayerTypeTest, Version8ReadErrors) {
     const std::string long_name(32, 'a');
     const struct {
         std::string msg;
@@ -357,7 +362,7 @@ TEST(PlayerType, Version8ReadErrors) {
     }
 }
 
-TEST(PlayerType, CapturedProtocol13MessagesParseCleanly) {
+TEST_F(PlayerTypeTest, CapturedProtocol13MessagesParseCleanly) {
     const std::vector<std::string> lines =
         orvik_test::readFixtureLines("protocol-13/player_types.txt");
     ASSERT_EQ(lines.size(), 18u);
@@ -378,7 +383,7 @@ TEST(PlayerType, CapturedProtocol13MessagesParseCleanly) {
     EXPECT_DOUBLE_EQ(one.effortMin(), 0.48063);
 }
 
-TEST(PlayerType, CapturedProtocol8And7MessagesAgree) {
+TEST_F(PlayerTypeTest, CapturedProtocol8And7MessagesAgree) {
     const std::vector<std::string> v8 = orvik_test::readFixtureLines("protocol-8/player_types.txt");
     const std::vector<std::string> v7 = orvik_test::readFixtureLines("protocol-7/player_types.txt");
     ASSERT_EQ(v8.size(), 18u);
@@ -397,7 +402,7 @@ TEST(PlayerType, CapturedProtocol8And7MessagesAgree) {
     }
 }
 
-TEST(PlayerType, Version7ReadErrors) {
+TEST_F(PlayerTypeTest, Version7ReadErrors) {
     const struct {
         std::string msg;
         std::string err;
@@ -426,8 +431,8 @@ TEST(PlayerType, Version7ReadErrors) {
     EXPECT_DOUBLE_EQ(ok.effortMin(), 0.6);
 }
 
-// The registry of this program starts fresh here, with the default capacity of 7.
-TEST(PlayerTypeSet, DefaultTypeBeforeAndAfterAllTypesArrived) {
+// The registry at start-up, with the default capacity of 7.
+TEST_F(PlayerTypeSetTest, DefaultTypeBeforeAndAfterAllTypesArrived) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     ASSERT_EQ(PlayerParam::i().playerTypes(), 7);
     EXPECT_EQ(set.playerTypeMap().size(), 1u);

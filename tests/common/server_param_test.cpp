@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -67,24 +68,14 @@ bool sameValue(const std::string& printed, const std::string& sent) {
     return *end_p == '\0' && *end_s == '\0' && std::fabs(p - s) <= 1e-9 * std::fabs(s);
 }
 
-// Every test leaves the singleton as it found it (registered parameters only).
-class ServerParamTest : public ::testing::Test {
+class ServerParamTest : public orvik_test::ServerModelTest {
   protected:
-    void SetUp() override { M_saved = ServerParam::i().toStr(); }
-    void TearDown() override {
-        testing::internal::CaptureStderr();
-        ServerParam::instance().parse(M_saved.c_str(), 13.0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    }
-
     bool parse(const std::string& msg, double version, std::string* err) {
         testing::internal::CaptureStderr();
         const bool result = ServerParam::instance().parse(msg.c_str(), version);
         *err = testing::internal::GetCapturedStderr();
         return result;
     }
-
-    std::string M_saved;
 };
 
 TEST_F(ServerParamTest, FreshInstanceHasDefaultsAndDerivedValues) {
@@ -339,7 +330,6 @@ TEST_F(ServerParamTest, NotANumberVersionTakesThePositionalPath) {
     EXPECT_DOUBLE_EQ(ServerParam::i().ballDecay(), 0.94);
 }
 
-// The positional tests change unregistered members too, so they come last.
 std::vector<std::string> protocol7Values() {
     std::istringstream is(orvik_test::readFixture("protocol-7/server_param.txt"));
     std::vector<std::string> words;

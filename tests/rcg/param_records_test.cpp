@@ -12,6 +12,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/rcg/types.h"
 #include "orvik/rcg/util.h"
+#include "support/server_model_fixture.h"
 
 using namespace orvik;
 using namespace orvik::rcg;
@@ -264,13 +265,16 @@ std::vector<int> bytesAt(const void* rec, const std::size_t offset, const std::s
     return std::vector<int>(p, p + n);
 }
 
+class ServerParamRecord : public orvik_test::ServerModelTest {};
+class PlayerParamRecord : public orvik_test::ServerModelTest {};
+
 bool isDerived(const Field& f) {
     return std::string(f.name) == "kickable_area" || std::string(f.name) == "control_radius_width";
 }
 
 }  // namespace
 
-TEST(ServerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
+TEST_F(ServerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
     ServerParam& sp = ServerParam::instance();
     const std::vector<double> defaults = snapshot(kServerFields);
 
@@ -322,7 +326,7 @@ TEST(ServerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
     EXPECT_NEAR(sp.defaultRealSpeedMax(), 1.0, 1.0e-3);
 }
 
-TEST(ServerParamRecord, HandCheckedBytes) {
+TEST_F(ServerParamRecord, HandCheckedBytes) {
     server_params_t rec = filledRecord<server_params_t>();
     ServerParam::i().convertTo(rec);
     struct Case {
@@ -344,7 +348,7 @@ TEST(ServerParamRecord, HandCheckedBytes) {
     }
 }
 
-TEST(ServerParamRecord, ImplausibleBallStuckAndTackleValuesAreSkipped) {
+TEST_F(ServerParamRecord, ImplausibleBallStuckAndTackleValuesAreSkipped) {
     ServerParam& sp = ServerParam::instance();
     server_params_t defaults;
     sp.convertTo(defaults);
@@ -394,7 +398,7 @@ TEST(ServerParamRecord, ImplausibleBallStuckAndTackleValuesAreSkipped) {
     }
 }
 
-TEST(ServerParamRecord, OutOfRangeMembersSaturateOrKeepTheirLowBits) {
+TEST_F(ServerParamRecord, OutOfRangeMembersSaturateOrKeepTheirLowBits) {
     ServerParam& sp = ServerParam::instance();
     server_params_t defaults;
     sp.convertTo(defaults);
@@ -414,7 +418,7 @@ TEST(ServerParamRecord, OutOfRangeMembersSaturateOrKeepTheirLowBits) {
     EXPECT_EQ(sp.halfTime(), 300);
 }
 
-TEST(PlayerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
+TEST_F(PlayerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
     PlayerParam& pp = PlayerParam::instance();
     const std::vector<double> defaults = snapshot(kPlayerFields);
     ASSERT_EQ(defaults.size(), 24u);
@@ -454,7 +458,7 @@ TEST(PlayerParamRecord, RoundTripOfDefaultsAndOfChangedValues) {
     }
 }
 
-TEST(PlayerParamRecord, HandCheckedBytes) {
+TEST_F(PlayerParamRecord, HandCheckedBytes) {
     player_params_t rec = filledRecord<player_params_t>();
     PlayerParam::i().convertTo(rec);
     struct Case {

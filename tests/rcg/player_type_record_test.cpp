@@ -12,6 +12,7 @@
 #include "orvik/rcg/types.h"
 #include "orvik/rcg/util.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using namespace orvik;
 using namespace orvik::rcg;
@@ -39,9 +40,10 @@ double valueIn(const std::string& msg, const std::string& name) {
                                     : std::strtod(msg.c_str() + pos + name.size() + 2, nullptr);
 }
 
-class PlayerTypeRecord : public testing::Test {
+class PlayerTypeRecord : public orvik_test::ServerModelTest {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        ServerModelTest::SetUp();
         // The captured server announces 18 types.
         ASSERT_TRUE(PlayerParam::instance().parse(
             orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));

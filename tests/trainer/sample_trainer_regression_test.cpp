@@ -1,7 +1,7 @@
 // An input found by fuzzing the trainer's message handling (fuzz/trainer_fuzz.cpp), reduced to
 // the datagrams that matter: a server announcing "ball_speed_max" 2, exactly the drill's lowest
-// kick speed, left the kick's speed draw looping for ever. The drill comes from the program's
-// own source, as the fuzz target links it.
+// kick speed, left the kick's speed draw looping for ever. The drill is the program's own, from
+// the sample trainer library that the program and the fuzz target link.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,8 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/common/server_param.h"
 #include "orvik/random.h"
-#include "trainer/sample_trainer.cpp"
+#include "sample_trainer.h"
+#include "support/server_model_fixture.h"
 
 namespace {
 
@@ -22,15 +23,17 @@ class ReplayTrainer : public SampleTrainer {
     }
 };
 
+class SampleTrainerRegression : public orvik_test::ServerModelTest {};
+
 std::string view(int cycle, double player_x) {
     return "(see_global " + std::to_string(cycle) +
            " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Orcas\" 1) " +
            std::to_string(player_x) + " 0 0 0 0 0))";
 }
 
-TEST(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
+TEST_F(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
     orvik::RandomEngine::instance().seed(1);
-    BasicClient client;
+    orvik::BasicClient client;
     ReplayTrainer trainer;
     const char* argv[] = {"orvik_trainer"};
     ASSERT_TRUE(trainer.init(&client, 1, argv));

@@ -1,16 +1,19 @@
 // The drill's wait before the kick: counted from the first placement after the previous kick,
-// so a further placement before the kick does not restart it. The drill comes from the
-// program's own source; its state lives in function-local statics, so every case ends with the
-// kick that clears it.
+// so a further placement before the kick does not restart it. The drill is the program's
+// own, from the sample trainer library; its state lives in function-local statics, so every case
+// ends with the kick that clears it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "orvik/common/basic_client.h"
 #include "orvik/random.h"
-#include "trainer/sample_trainer.cpp"
+#include "sample_trainer.h"
+#include "support/server_model_fixture.h"
 
 namespace {
+
+class SampleTrainerWait : public orvik_test::ServerModelTest {};
 
 class ReplayTrainer : public SampleTrainer {
   public:
@@ -27,9 +30,9 @@ std::string view(long cycle, bool kickable) {
            (kickable ? "0.5" : "-30") + " 0 0 0 0 0))";
 }
 
-TEST(SampleTrainerWait, SecondPlacementBeforeTheKickKeepsTheCount) {
+TEST_F(SampleTrainerWait, SecondPlacementBeforeTheKickKeepsTheCount) {
     orvik::RandomEngine::instance().seed(1);
-    BasicClient client;
+    orvik::BasicClient client;
     ReplayTrainer trainer;
     const char* argv[] = {"orvik_trainer"};
     ASSERT_TRUE(trainer.init(&client, 1, argv));

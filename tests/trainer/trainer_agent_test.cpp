@@ -13,6 +13,7 @@
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "orvik/trainer/trainer_command.h"
+#include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
 
 using namespace orvik;
@@ -42,13 +43,14 @@ std::string view(long cycle, double ball_x = 0.0) {
            std::to_string(ball_x) + " 0 0 0) ((p \"TeamA\" 2) -20 10 0 0 -126 0))";
 }
 
-class TrainerAgentTest : public ::testing::Test {
+class TrainerAgentTest : public orvik_test::ServerModelTest {
   protected:
     StandInServer server;
     BasicClient client;
     TestTrainer agent;
 
     void SetUp() override {
+        ServerModelTest::SetUp();
         ASSERT_TRUE(server.start());
         const std::string port = std::to_string(server.port());
         const char* argv[] = {"orvik_trainer", "--host", "127.0.0.1", "--port", port.c_str()};
@@ -62,7 +64,10 @@ class TrainerAgentTest : public ::testing::Test {
         ASSERT_TRUE(server.expect(StandInServer::literal("(init (version 13))"), 2000));
     }
 
-    void TearDown() override { server.stop(); }
+    void TearDown() override {
+        server.stop();
+        ServerModelTest::TearDown();
+    }
 
     // Parses one message and gives what it printed on standard error.
     std::string parseErr(const std::string& msg) {

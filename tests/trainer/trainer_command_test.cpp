@@ -4,14 +4,18 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "orvik/common/player_param.h"
+#include "orvik/game_mode.h"
+#include "orvik/game_time.h"
 #include "orvik/geom/angle_deg.h"
 #include "orvik/geom/vector_2d.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using namespace orvik;
 
@@ -31,11 +35,14 @@ struct Case {
     const char* name;
 };
 
+// The type check reads the server's type count.
+class TrainerCommandTest : public orvik_test::ServerModelTest {};
+
 const std::string kBadUnum = "TranierMovePlayerCommand: illegal uniform number\n";
 
 }  // namespace
 
-TEST(TrainerCommandTest, TextsKindsAndNames) {
+TEST_F(TrainerCommandTest, TextsKindsAndNames) {
     const std::vector<Case> cases = {
         {"init 13", [] { return new TrainerInitCommand(13.0); }, "(init (version 13))", 0, "init"},
         {"init 12.5", [] { return new TrainerInitCommand(12.5); }, "(init (version 12.5))", 0,
@@ -116,68 +123,63 @@ TEST(TrainerCommandTest, TextsKindsAndNames) {
     }
 }
 
-TEST(TrainerCommandTest, EveryPlayModeHasItsName) {
-    const char* const names[] = {
-        "",
-        "before_kick_off",
-        "time_over",
-        "play_on",
-        "kick_off_l",
-        "kick_off_r",
-        "kick_in_l",
-        "kick_in_r",
-        "free_kick_l",
-        "free_kick_r",
-        "corner_kick_l",
-        "corner_kick_r",
-        "goal_kick_l",
-        "goal_kick_r",
-        "goal_l",
-        "goal_r",
-        "drop_ball",
-        "offside_l",
-        "offside_r",
-        "penalty_kick_l",
-        "penalty_kick_r",
-        "first_half_over",
-        "pause",
-        "human_judge",
-        "foul_charge_l",
-        "foul_charge_r",
-        "foul_push_l",
-        "foul_push_r",
-        "foul_multiple_attack_l",
-        "foul_multiple_attack_r",
-        "foul_ballout_l",
-        "foul_ballout_r",
-        "back_pass_l",
-        "back_pass_r",
-        "free_kick_fault_l",
-        "free_kick_fault_r",
-        "catch_fault_l",
-        "catch_fault_r",
-        "indirect_free_kick_l",
-        "indirect_free_kick_r",
-        "penalty_setup_l",
-        "penalty_setup_r",
-        "penalty_ready_l",
-        "penalty_ready_r",
-        "penalty_taken_l",
-        "penalty_taken_r",
-        "penalty_miss_l",
-        "penalty_miss_r",
-        "penalty_score_l",
-        "penalty_score_r",
-        "",
-    };
-    for (int m = PM_Null; m <= PM_MAX; ++m) {
+// The name "(change_mode " gives a play mode.
+std::string modeName(int mode) {
+    const std::string full = text(TrainerChangeModeCommand(static_cast<PlayMode>(mode)));
+    const std::string head = "(change_mode ";
+    EXPECT_EQ(0u, full.compare(0, head.size(), head)) << full;
+    EXPECT_EQ(')', full.back()) << full;
+    return full.substr(head.size(), full.size() - head.size() - 1);
+}
+
+// Where the referee's words name a play mode, they name the same mode as the trainer's table.
+TEST_F(TrainerCommandTest, PlayModeNamesAreTheRefereesWords) {
+    int checked = 0;
+    std::set<std::string> names;
+    for (int m = PM_Null + 1; m < PM_MAX; ++m) {
         SCOPED_TRACE(m);
-        EXPECT_EQ(std::string("(change_mode ") + names[m] + ")",
-                  text(TrainerChangeModeCommand(static_cast<PlayMode>(m))));
+        const std::string name = modeName(m);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << name << " names two modes";
+        // The referee's "drop_ball" is followed by play on, so it reads as play-on.
+        GameMode mode;
+        if (m != PM_Drop_Ball && mode.update(name, GameTime(1, 0))) {
+            EXPECT_EQ(m, mode.getServerPlayMode()) << name;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(35, checked);
+}
+
+TEST_F(TrainerCommandTest, PlayModeNamesTheRefereeDoesNotSay) {
+    const struct {
+        int mode;
+        const char* name;
+    } cases[] = {
+        {PM_Null, ""},
+        {PM_Drop_Ball, "drop_ball"},
+        {PM_PK_Left, "penalty_kick_l"},
+        {PM_PK_Right, "penalty_kick_r"},
+        {PM_FirstHalfOver, "first_half_over"},
+        {PM_Pause, "pause"},
+        {PM_Human, "human_judge"},
+        {PM_Foul_Charge_Left, "foul_charge_l"},
+        {PM_Foul_Push_Right, "foul_push_r"},
+        {PM_Foul_MultipleAttacker_Left, "foul_multiple_attack_l"},
+        {PM_Foul_BallOut_Right, "foul_ballout_r"},
+        {PM_MAX, ""},
+        // Numbers past the modes have no name either.
+        {PM_MAX + 1, ""},
+        {PM_MAX + 4, ""},
+        {63, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(c.name, modeName(c.mode));
     }
 }
 
-TEST(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
+TEST_F(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
     for (int unum : {0, 12, -1}) {
         SCOPED_TRACE(unum);
         const TrainerMovePlayerCommand com("Blue", unum, Vector2D(1, 2), AngleDeg(30));
@@ -197,13 +199,13 @@ TEST(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
-TEST(TrainerCommandTest, PlayerMoveWritesNoVelocityWithoutABodyAngle) {
+TEST_F(TrainerCommandTest, PlayerMoveWritesNoVelocityWithoutABodyAngle) {
     // A body of -360 stands for "no body"; any real angle is normalised into -180..180.
     const TrainerMovePlayerCommand com("Blue", 1, Vector2D(1, 2), AngleDeg(-180));
     EXPECT_EQ("(move (player Blue 1) 1 2 -180)", text(com));
 }
 
-TEST(TrainerCommandTest, ChangePlayerTypeRefusesIdsOutsideTheServerRange) {
+TEST_F(TrainerCommandTest, ChangePlayerTypeRefusesIdsOutsideTheServerRange) {
     // The real server announces 18 types.
     ASSERT_TRUE(PlayerParam::instance().parse(
         orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));

@@ -1,0 +1,50 @@
+#ifndef ORVIK_COMMON_FREE_MESSAGE_PARSER_H
+#define ORVIK_COMMON_FREE_MESSAGE_PARSER_H
+
+#include <boost/shared_ptr.hpp>
+#include <cstddef>
+#include <iostream>
+#include <string>
+
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/say_message_parser.h"
+
+namespace orvik {
+
+//! A free message of N characters (1 to 9) after the header, the digit of N. The characters
+//! are taken as they are: blanks and other headers count as payload. Consumes N + 1.
+template <std::size_t N>
+class FreeMessageParser : public SayMessageParser {
+    static_assert(1 <= N && N <= 9, "the header is one digit");
+
+  private:
+    boost::shared_ptr<AudioMemory> M_memory;
+
+  public:
+    explicit FreeMessageParser(const boost::shared_ptr<AudioMemory>& memory) : M_memory(memory) {}
+
+    char header() const override { return static_cast<char>('0' + N); }
+
+    int parse(int sender, const double&, const char* msg, const GameTime& current) override {
+        if (*msg != header()) {
+            return 0;
+        }
+        // Counts at most N characters after the header, never past its NUL.
+        std::size_t len = 0;
+        while (len < N && msg[1 + len] != '\0') {
+            ++len;
+        }
+        if (len < N) {
+            std::cerr << "orvik/common/free_message_parser:" << __LINE__
+                      << " FreeMessageParser: Illegal message length. message=" << msg + 1
+                      << " must be length " << N << std::endl;
+            return -1;
+        }
+        M_memory->setFreeMessage(sender, std::string(msg + 1, N), current);
+        return static_cast<int>(N) + 1;
+    }
+};
+
+}  // namespace orvik
+
+#endif
