@@ -1,14 +1,18 @@
 #include "sample_coach.h"
 
 #include <algorithm>
+#include <boost/shared_ptr.hpp>
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "orvik/common/agent_support.h"
+#include "orvik/common/audio_memory.h"
+#include "orvik/common/free_message_parser.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
+#include "orvik/common/say_message_parser.h"
 #include "orvik/common/server_param.h"
 #include "orvik/param/cmd_line_parser.h"
 #include "orvik/param/param_map.h"
@@ -64,6 +68,31 @@ int usesOf(const int id) {
 }  // namespace
 
 SampleCoach::SampleCoach() : CoachAgent(), M_available_types(), M_hetero_assigned(false) {
+    // Every parser shares the agent's one heard-message memory with the world model. The
+    // stamina, recovery and self parsers are left out: decoding stops at their headers.
+    const boost::shared_ptr<AudioMemory>& memory = audioMemoryPtr();
+    addSayMessageParser(SayMessageParser::Ptr(new BallMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new PassMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new InterceptMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new GoalieMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new OffsideLineMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new DefenseLineMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new WaitRequestMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new PassRequestMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new DribbleMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new BallGoalieMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new OnePlayerMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new BallPlayerMessageParser(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<9>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<8>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<7>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<6>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<5>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<4>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<3>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<2>(memory)));
+    addSayMessageParser(SayMessageParser::Ptr(new FreeMessageParser<1>(memory)));
+
     for (int& t : M_opponent_types) {
         t = Hetero_Default;
     }

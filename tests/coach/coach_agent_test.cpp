@@ -24,6 +24,7 @@
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
 
 using namespace orvik;
@@ -61,29 +62,20 @@ std::string timeOf(const TestCoach& agent) {
     return os.str();
 }
 
-// Puts the process-wide parameters back to the defaults a test may have changed.
-void restoreParameters() {
-    ServerParam::instance().parse(
-        "(server_param (synch_mode 0)(slow_down_factor 1)(say_coach_msg_size 128)"
-        "(say_coach_cnt_max 128)(freeform_wait_period 600)(freeform_send_period 20))",
-        13.0);
-    PlayerParam::instance().parse("(player_param (player_types 18)(pt_max 1))", 13.0);
-}
-
 // An agent started against the stand-in server with the given options.
-class CoachAgentTest : public ::testing::Test {
+class CoachAgentTest : public orvik_test::ServerModelTest {
   protected:
     StandInServer server;
     BasicClient client;
     TestCoach agent;
 
     void SetUp() override {
-        restoreParameters();
+        ServerModelTest::SetUp();
         ASSERT_TRUE(server.start());
     }
     void TearDown() override {
         server.stop();
-        restoreParameters();
+        ServerModelTest::TearDown();
     }
 
     // Options after the host and port; the init is sent and, with greet, answered "(init l ok)".
@@ -616,6 +608,7 @@ TEST_F(CoachAgentTest, OldProtocolSaysOutsidePlayOnOnly) {
 
 TEST_F(CoachAgentTest, TypeChangesAreCheckedAndSentOneByOne) {
     start();
+    agent.parse("(player_param (player_types 18))");
     const struct {
         int unum, type;
         const char* err;

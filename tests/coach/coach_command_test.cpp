@@ -10,6 +10,7 @@
 
 #include "orvik/common/player_param.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 
 using namespace orvik;
 
@@ -21,23 +22,16 @@ std::string text(const CoachCommand& com) {
     return os.str();
 }
 
-// Every test starts from the real server's 18 player types and puts the count back.
-class CoachCommandTest : public testing::Test {
+// Every test starts from the real server's 18 player types; the fixture puts the start-up
+// parameters back.
+class CoachCommandTest : public orvik_test::ServerModelTest {
   protected:
     void SetUp() override {
-        M_saved_types = PlayerParam::i().playerTypes();
+        ServerModelTest::SetUp();
         ASSERT_TRUE(PlayerParam::instance().parse(
             orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));
         ASSERT_EQ(18, PlayerParam::i().playerTypes());
     }
-    void TearDown() override {
-        const std::string restore =
-            "(player_param (player_types " + std::to_string(M_saved_types) + "))";
-        PlayerParam::instance().parse(restore.c_str(), 13.0);
-    }
-
-  private:
-    int M_saved_types = 0;
 };
 
 const std::string kSayText = "(player_types (1 0)(2 -1)) \"quoted\"";

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "orvik/coach/coach_audio_sensor.h"
+#include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "orvik/game_time.h"
 #include "support/fixtures.h"
+#include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
 
 using namespace orvik;
@@ -28,17 +33,6 @@ class TestSample : public SampleCoach {
     using SampleCoach::pickFastestType;
 };
 
-// Puts the process-wide parameters back to the captured server's and forgets every announced
-// player type (the tests announce their own).
-void restoreParameters() {
-    ServerParam::instance().parse(orvik_test::readFixture("protocol-13/server_param.txt").c_str(),
-                                  13.0);
-    PlayerParam::instance().parse(orvik_test::readFixture("protocol-13/player_param.txt").c_str(),
-                                  13.0);
-    const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap()).clear();
-    PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
-}
-
 // A type with the default server's other values.
 PlayerType makeType(int id, double speed_max, double decay, double rate, double inc = 45) {
     const std::string msg = "(player_type (id " + std::to_string(id) + ")(player_speed_max " +
@@ -50,19 +44,25 @@ PlayerType makeType(int id, double speed_max, double decay, double rate, double 
     return PlayerType(ServerParam::i(), msg.c_str(), 13.0);
 }
 
-class SampleCoachTest : public ::testing::Test {
+// Each test starts from the start-up server model and announces the types it needs.
+class SampleCoachTest : public orvik_test::ServerModelTest {
   protected:
     StandInServer server;
     BasicClient client;
     TestSample agent;
 
     void SetUp() override {
-        restoreParameters();
+        ServerModelTest::SetUp();
+        // As in the program, whose type registry is first built when the server's parameters
+        // arrive: its default type follows the captured parameters, not the start-up defaults.
+        ServerParam::instance().parse(
+            orvik_test::readFixture("protocol-13/server_param.txt").c_str(), 13.0);
+        PlayerTypeSet::instance().resetForTest();
         ASSERT_TRUE(server.start());
     }
     void TearDown() override {
         server.stop();
-        restoreParameters();
+        ServerModelTest::TearDown();
     }
 
     void start(const std::vector<std::string>& extra = {}) {
@@ -101,6 +101,27 @@ class SampleCoachTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(SampleCoachTest, ParsersInRegistrationShareTheWorldsMemory) {
+    std::string headers;
+    for (const auto& entry : agent.audioSensor().parsers()) headers += entry.first;
+    // Sorted by header; stamina ('s'), recovery ('r') and self ('S') are not registered.
+    EXPECT_EQ("123456789BDGPbdghiopw", headers);
+
+    start();
+    feed({"(init l ok)"});
+    // A wait request, then a free message of three characters, said by our player 4; the
+    // stamina header stops the decoding.
+    std::string err;
+    feed({"(hear 5 (p \"Orcas\" 4) \"w3abcs!!w\")"}, nullptr, &err);
+    const AudioMemory& memory = agent.world().audioMemory();
+    ASSERT_EQ(1u, memory.waitRequest().size());
+    EXPECT_EQ(GameTime(5, 0), memory.waitRequestTime());
+    ASSERT_EQ(1u, memory.freeMessage().size());
+    EXPECT_EQ("abc", memory.freeMessage()[0].message_);
+    EXPECT_EQ(4, memory.freeMessage()[0].sender_);
+    EXPECT_TRUE(memory.stamina().empty());
+}
 
 TEST_F(SampleCoachTest, PickFastestTypeRules) {
     // A: the fastest, 6 cycles; B: 0.005 slower, 1 cycle; C: 0.013 below A but 0.008 below B,
@@ -159,12 +180,15 @@ TEST_F(SampleCoachTest, OpponentTypesMessageKeepsWholePairs) {
 
 namespace {
 
-// The opening of the captured session: the greeting and the parameters.
-std::vector<std::string> sessionHead() {
+// The opening of the captured session: the greeting and the parameters, with the player types
+// of ids below types only.
+std::vector<std::string> sessionHead(int types = 18) {
     std::vector<std::string> head;
     for (const std::string& line :
          orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt")) {
         if (line.compare(0, 11, "(see_global") == 0) break;
+        int id = 0;
+        if (std::sscanf(line.c_str(), "(player_type (id %d)", &id) == 1 && id >= types) continue;
         head.push_back(line);
     }
     return head;
@@ -230,18 +254,11 @@ TEST_F(SampleCoachTest, NoAssignmentWithUseHeteroOff) {
 
 TEST_F(SampleCoachTest, OneUseOfEachOfSevenTypesServesSixPlayers) {
     start();
-    feed(sessionHead());
-    ASSERT_EQ(18u, PlayerTypeSet::i().playerTypeMap().size());
-    // Only seven types announced.
-    PlayerParam::instance().parse("(player_param (player_types 7))", 13.0);
-    std::map<int, PlayerType>& types =
-        const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap());
-    std::map<int, PlayerType> saved = types;
-    types.erase(types.find(7), types.end());
-
+    // Only seven types announced; the captured parameters say pt_max 1 and no multiple uses.
+    feed(sessionHead(7));
+    ASSERT_EQ(7u, PlayerTypeSet::i().playerTypeMap().size());
     std::string out;
     feed(stoppedSteps(11), &out);
-    types = saved;
     const std::vector<std::string> sent = sentMatching("(change_player_type");
     ASSERT_EQ(6u, sent.size());
     const char* const unums[] = {"9 ", "10 ", "11 ", "2 ", "3 ", "6 "};
@@ -253,15 +270,11 @@ TEST_F(SampleCoachTest, OneUseOfEachOfSevenTypesServesSixPlayers) {
 
 TEST_F(SampleCoachTest, TheDefaultTypeForEveryoneWhenMultipleUsesAreAllowed) {
     start();
-    feed(sessionHead());
+    // Only the default type announced.
+    feed(sessionHead(1));
     feed({"(player_param (allow_mult_default_type 1)(pt_max 1))"});
-    std::map<int, PlayerType>& types =
-        const_cast<std::map<int, PlayerType>&>(PlayerTypeSet::i().playerTypeMap());
-    std::map<int, PlayerType> saved = types;
-    types.erase(types.find(1), types.end());
     std::string out;
     feed(stoppedSteps(11), &out);
-    types = saved;
     EXPECT_EQ((std::vector<std::string>{"(change_player_type 9 0)", "(change_player_type 10 0)",
                                         "(change_player_type 11 0)", "(change_player_type 2 0)",
                                         "(change_player_type 3 0)", "(change_player_type 6 0)",
