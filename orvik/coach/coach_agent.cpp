@@ -15,6 +15,7 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
+#include "orvik/common/exit_signals.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
@@ -261,17 +262,20 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
 void CoachAgent::handleExit() { finalize(); }
 
 void CoachAgent::finalize() {
-    // Reads and clears the alive flag and sends a datagram framed in advance: nothing here
-    // allocates or takes a lock, so the signal handler may call it.
+    // Reads and clears the alive flag and sends a datagram framed in advance, with the exit
+    // signals held back: nothing here allocates or takes a lock, so the signal handler may
+    // call it, and a signal never comes between the flag and the datagram.
+    ExitSignalGuard guard;
     if (M_client && M_client->isServerAlive()) {
-        M_client->sendFarewellMessage();
         M_client->setServerAlive(false);
+        M_client->sendFarewellMessage();
     }
 }
 
 bool CoachAgent::sendByeCommand() {
-    // The flag goes first: a signal during the send then finds the session over and sends no
-    // second "(bye)".
+    // The signal handler says goodbye too: held back here, it finds the session over and
+    // sends no second "(bye)", and it cannot end the program between the flag and this one.
+    ExitSignalGuard guard;
     M_client->setServerAlive(false);
     CoachByeCommand com;
     return sendCommand(com);

@@ -35,4 +35,24 @@ void blockExitSignals() {
     sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
+static_assert(sizeof(sigset_t) <= 128, "the guard keeps a whole signal mask");
+
+ExitSignalGuard::ExitSignalGuard() : M_ok(false) {
+    sigset_t set;
+    exitSignalSet(&set);
+    sigset_t old;
+    if (sigprocmask(SIG_BLOCK, &set, &old) == 0) {
+        std::memcpy(M_saved, &old, sizeof(old));
+        M_ok = true;
+    }
+}
+
+ExitSignalGuard::~ExitSignalGuard() {
+    if (M_ok) {
+        sigset_t old;
+        std::memcpy(&old, M_saved, sizeof(old));
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+}
+
 }  // namespace orvik

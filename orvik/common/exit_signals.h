@@ -18,6 +18,22 @@ bool installExitSignalHandler(void (*handler)(int));
 // Blocks the three signals for the rest of the process. Async-signal-safe.
 void blockExitSignals();
 
+// Holds the three signals back for its lifetime and then restores the previous mask, so that a
+// step such as "clear the alive flag and say goodbye" is never cut in two by the handler.
+// Async-signal-safe (sigprocmask only).
+class ExitSignalGuard {
+  private:
+    unsigned char M_saved[128];  // the previous sigset_t, kept opaque here
+    bool M_ok;
+
+    ExitSignalGuard(const ExitSignalGuard&) = delete;
+    ExitSignalGuard& operator=(const ExitSignalGuard&) = delete;
+
+  public:
+    ExitSignalGuard();
+    ~ExitSignalGuard();
+};
+
 }  // namespace orvik
 
 #endif
