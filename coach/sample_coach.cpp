@@ -67,7 +67,8 @@ int usesOf(const int id) {
 
 }  // namespace
 
-SampleCoach::SampleCoach() : CoachAgent(), M_available_types(), M_hetero_assigned(false) {
+SampleCoach::SampleCoach()
+    : CoachAgent(), M_available_types(), M_hetero_assigned(false), M_team_graphic() {
     // Every parser shares the agent's one heard-message memory with the world model. The
     // stamina, recovery and self parsers are left out: decoding stops at their headers.
     const boost::shared_ptr<AudioMemory>& memory = audioMemoryPtr();
@@ -106,8 +107,30 @@ bool SampleCoach::initImpl(CmdLineParser& cmd_parser) {
 }
 
 void SampleCoach::actionImpl() {
+    if (world().time().cycle() == 0 && config().useTeamGraphic() &&
+        M_team_graphic.tiles().size() != teamGraphicOKSet().size()) {
+        sendTeamGraphic();
+    }
     tryAssignHeteroTypes();
     sendOpponentPlayerTypes();
+}
+
+void SampleCoach::sendTeamGraphic() {
+    int count = 0;
+    for (TeamGraphic::Map::const_reverse_iterator tile = M_team_graphic.tiles().rbegin();
+         tile != M_team_graphic.tiles().rend(); ++tile) {
+        if (teamGraphicOKSet().count(tile->first) > 0) {
+            continue;
+        }
+        if (!doTeamGraphic(tile->first.first, tile->first.second, M_team_graphic)) {
+            break;
+        }
+        ++count;
+    }
+    if (count > 0) {
+        std::cout << config().teamName() << " coach: " << world().time() << " send team_graphic "
+                  << count << " tiles" << std::endl;
+    }
 }
 
 void SampleCoach::tryAssignHeteroTypes() {

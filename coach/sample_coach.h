@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvik/coach/coach_agent.h"
+#include "orvik/coach/team_graphic.h"
 #include "orvik/types.h"
 
 namespace orvik {
@@ -20,7 +21,8 @@ class SampleCoach : public orvik::CoachAgent {
   private:
     std::vector<int> M_available_types;  // one entry per allowed use of a type id
     int M_opponent_types[orvik::MAX_PLAYER];
-    bool M_hetero_assigned;  // the one-time type assignment was attempted
+    bool M_hetero_assigned;             // the one-time type assignment was attempted
+    orvik::TeamGraphic M_team_graphic;  // empty: nothing in the program loads a logo
 
   public:
     SampleCoach();
@@ -33,6 +35,11 @@ class SampleCoach : public orvik::CoachAgent {
   protected:
     bool initImpl(orvik::CmdLineParser& cmd_parser) override;
     void actionImpl() override;
+
+    // The logo the coach uploads at cycle 0 with "use_team_graphic" on.
+    orvik::TeamGraphic& teamGraphic() { return M_team_graphic; }
+    // Sends the tiles not yet acknowledged, greatest key first, until the agent refuses one.
+    void sendTeamGraphic();
 
     void tryAssignHeteroTypes();
     void assignHeteroTypes();

@@ -4,8 +4,8 @@
 // by a timeout of one loop interval (the action step from the timer, the server-gone rule).
 // The sample coach's spoken-message parsers decode what the players say. The first byte picks
 // the options: bit 0 version 7 (else 13), bit 1 "hear_say" off, bit 2 "use_eye" off, bit 3 a
-// timeout after each datagram, bit 4 "compression" 3. The client has no socket, so commands
-// go nowhere.
+// timeout after each datagram, bit 4 "compression" 3, bit 5 "use_team_graphic" on with a
+// 16 x 16 logo to upload. The client has no socket, so commands go nowhere.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,16 @@ namespace {
 
 class FuzzCoach : public SampleCoach {
   public:
+    // A 16 x 16 logo of two colours (four tiles).
+    void loadLogo() {
+        static const char* const kLogo[] = {
+            "16 16 2 1",        ". c #FFFFFF",      "# c #000000",      "....####.#.#.#.#",
+            "....####.#.#.#.#", "....####.#.#.#.#", "....####.#.#.#.#", "....####.#.#.#.#",
+            "....####.#.#.#.#", "....####.#.#.#.#", "....####.#.#.#.#", "..##..##########",
+            "..##..##########", "..##..##########", "..##..##########", "..##..##########",
+            "..##..##########", "..##..##########", "..##..##########", nullptr};
+        teamGraphic().createXpmTiles(kLogo);
+    }
     void receive(const char* msg, bool timeout) {
         parse(msg);
         handleMessage();
@@ -51,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      "--use_eye",
                                      (options & 4) ? "off" : "on",
                                      "--compression",
-                                     (options & 16) ? "3" : "-1"};
+                                     (options & 16) ? "3" : "-1",
+                                     "--use_team_graphic",
+                                     (options & 32) ? "on" : "off"};
     const bool timeouts = (options & 8) != 0;
     orvik::BasicClient client;
     FuzzCoach coach;
@@ -59,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     client.setServerAlive(true);
+    if (options & 32) {
+        coach.loadLogo();
+    }
 
     for (const std::string& datagram : orvik_fuzz::split(data + 1, size - 1, '\0')) {
         if (datagram.empty()) {

@@ -141,7 +141,8 @@ chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
   echo "(reconnect 1)"; } | tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz v7 '\001'
 
 # --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
-# bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3 ---
+# bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3, bit 5 = a
+# logo to upload ---
 coach_init="$fx/protocol-13/init_reply_coach.txt"
 chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" received '\000'
 chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\000'
@@ -165,6 +166,10 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
   grep -m 6 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
   echo "(hear 3 referee play_on)"; echo "(think)"; echo "(hear 4 referee time_over)"; } |
     tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz replies '\020'
+{ echo "(init l ok)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 1)"
+  echo "(ok team_graphic 0 1)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 0)"
+  echo "(ok team_graphic 0 0)"; echo "$stopped"; echo "(think)"; } |
+    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz logo '\040'
 { cat "$fx/protocol-7/init_reply_coach.txt" "$fx/protocol-7/server_param.txt" \
       "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
   echo "(see_global 0 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0))"; } |

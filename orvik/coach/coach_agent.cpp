@@ -12,6 +12,7 @@
 #include "orvik/coach/coach_audio_sensor.h"
 #include "orvik/coach/coach_command.h"
 #include "orvik/coach/global_visual_sensor.h"
+#include "orvik/coach/team_graphic.h"
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
@@ -40,6 +41,9 @@ class CoachAgentImpl {
     boost::shared_ptr<AudioMemory> M_audio_memory;
     // The server accepted the init: from then on silence ends the session, not the start.
     bool M_session_begun;
+    // The game time of the last doTeamGraphic and the calls made at it.
+    GameTime M_team_graphic_time;
+    int M_team_graphic_count;
 
     CoachAgentImpl()
         : M_think_received(false),
@@ -50,7 +54,9 @@ class CoachAgentImpl {
           M_visual(),
           M_audio(),
           M_audio_memory(new AudioMemory),
-          M_session_begun(false) {}
+          M_session_begun(false),
+          M_team_graphic_time(-1, 0),
+          M_team_graphic_count(0) {}
 
     // Advances the current time; while the clock stands still only views count stopped steps.
     void updateCurrentTime(const long& cycle, const bool by_see_global) {
@@ -378,6 +384,32 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs& types) {
         result = doChangePlayerType(p.first, p.second);
     }
     return result;
+}
+
+bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic& team_graphic) {
+    if (M_impl->M_current_time != M_impl->M_team_graphic_time) {
+        M_impl->M_team_graphic_count = 0;
+        M_impl->M_team_graphic_time = M_impl->M_current_time;
+    }
+    if (M_impl->M_team_graphic_count < M_config.maxTeamGraphicPerCycle()) {
+        ++M_impl->M_team_graphic_count;
+    } else {
+        // Over the limit; the count stays put, so it never wraps.
+        return false;
+    }
+
+    const TeamGraphic::Map::const_iterator tile = team_graphic.tiles().find(std::make_pair(x, y));
+    if (tile == team_graphic.tiles().end()) {
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " ***WARNING*** The xpm tile (" << x << "," << y
+                  << ") does not found in the team graphic." << std::endl;
+        return false;
+    }
+    std::ostringstream os;
+    os << "(team_graphic (" << x << " " << y << " ";
+    tile->second->print(os);
+    os << "))";
+    return M_client && M_client->sendMessage(os.str().c_str()) > 0;
 }
 
 void CoachAgent::parse(const char* msg) {

@@ -20,6 +20,7 @@ class CoachAudioSensor;
 class CoachCommand;
 class GameTime;
 class GlobalVisualSensor;
+class TeamGraphic;
 
 // The coach's connection-level agent: options, greeting, message dispatch, timing and
 // commands. The behaviour of one step is actionImpl, run at most once per game time.
@@ -83,6 +84,10 @@ class CoachAgent : public SoccerAgent {
     bool doChangePlayerType(const int unum, const int type);
     // One doChangePlayerType per pair, in order; the result of the last, false for none.
     bool doChangePlayerTypes(const PlayerTypePairs& types);
+    // Sends the tile (x, y) of the graphic as "(team_graphic (x y ...))". At most
+    // "max_team_graphic_per_cycle" calls per game time get through; a refused call (over the
+    // limit, or no such tile) still counts.
+    bool doTeamGraphic(const int x, const int y, const TeamGraphic& team_graphic);
 
     // Message dispatcher and analyzers; each takes one whole NUL-terminated message.
     void parse(const char* msg);

@@ -17,6 +17,7 @@
 #include "orvik/coach/coach_audio_sensor.h"
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
+#include "orvik/coach/team_graphic.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
@@ -26,6 +27,7 @@
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
+#include "test_logo.h"
 
 using namespace orvik;
 using orvik_test::StandInServer;
@@ -40,6 +42,7 @@ class TestCoach : public CoachAgent {
     using CoachAgent::doChangePlayerType;
     using CoachAgent::doChangePlayerTypes;
     using CoachAgent::doSayFreeform;
+    using CoachAgent::doTeamGraphic;
     using CoachAgent::handleExit;
     using CoachAgent::handleMessage;
     using CoachAgent::handleStart;
@@ -702,4 +705,47 @@ TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
 
     std::remove(link.c_str());
     ::rmdir(dir);
+}
+
+TEST_F(CoachAgentTest, TeamGraphicTilesAreLimitedPerGameTime) {
+    start();
+    TeamGraphic logo;
+    orvik_test::makeLogo(logo);
+    agent.parse(view(0).c_str());
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 32; ++i) EXPECT_TRUE(agent.doTeamGraphic(1, 1, logo)) << i;
+    EXPECT_FALSE(agent.doTeamGraphic(1, 1, logo));
+    EXPECT_FALSE(agent.doTeamGraphic(0, 0, logo));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    // The next game time (a stopped step) opens the limit again.
+    agent.parse(view(0).c_str());
+    EXPECT_TRUE(agent.doTeamGraphic(0, 0, logo));
+    const std::vector<std::string> sent = sentAfterInit();
+    ASSERT_EQ(1u + 32 + 1, sent.size());
+    EXPECT_EQ(
+        "(team_graphic (1 1 \"8 8 1 1\" \"# c #000000\" \"########\" \"########\" "
+        "\"########\" \"########\" \"########\" \"########\" \"########\" \"########\"))",
+        sent[1]);
+    EXPECT_EQ(
+        "(team_graphic (0 0 \"8 8 2 1\" \". c #FFFFFF\" \"# c #000000\" \"....####\" "
+        "\"....####\" \"....####\" \"....####\" \"....####\" \"....####\" \"....####\" "
+        "\"....####\"))",
+        sent.back());
+}
+
+TEST_F(CoachAgentTest, AMissingTileIsReportedAndCountsAgainstTheLimit) {
+    start({"--max_team_graphic_per_cycle", "2"});
+    TeamGraphic logo;
+    orvik_test::makeLogo(logo);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(agent.doTeamGraphic(5, 1, logo));
+    EXPECT_EQ(
+        "Blue coach: [-1, 0] ***WARNING*** The xpm tile (5,1) does not found in the team "
+        "graphic.\n",
+        testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(agent.doTeamGraphic(0, 1, logo));
+    EXPECT_FALSE(agent.doTeamGraphic(0, 1, logo));
+    EXPECT_EQ(2u, sentAfterInit().size());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
+#include "orvik/coach/team_graphic.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/player_param.h"
@@ -19,6 +20,7 @@
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
+#include "test_logo.h"
 
 using namespace orvik;
 using orvik_test::StandInServer;
@@ -31,6 +33,7 @@ class TestSample : public SampleCoach {
     using SampleCoach::handleStart;
     using SampleCoach::parse;
     using SampleCoach::pickFastestType;
+    using SampleCoach::teamGraphic;
 };
 
 // A type with the default server's other values.
@@ -311,4 +314,83 @@ TEST_F(SampleCoachTest, NoReportsWithUseFreeformOff) {
     start({"--use_freeform", "off"});
     feed(orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt"));
     EXPECT_TRUE(sentMatching("(say ").empty());
+}
+
+namespace {
+
+std::vector<std::string> tileKeys(const std::vector<std::string>& sent) {
+    std::vector<std::string> keys;
+    for (const std::string& t : sent) keys.push_back(t.substr(0, t.find(" \"")));
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(SampleCoachTest, LogoTilesGoOutGreatestKeyFirstAtCycleZero) {
+    start({"--use_team_graphic", "on", "--use_hetero", "off"});
+    orvik_test::makeLogo(agent.teamGraphic());
+    std::string out;
+    feed({"(init l ok)"});
+    feed(stoppedSteps(1), &out);
+    EXPECT_EQ((std::vector<std::string>{"(team_graphic (1 1", "(team_graphic (1 0",
+                                        "(team_graphic (0 1", "(team_graphic (0 0"}),
+              tileKeys(sentMatching("(team_graphic (")));
+    EXPECT_EQ("Orcas coach: [0, 1] send team_graphic 4 tiles\n", out);
+}
+
+TEST_F(SampleCoachTest, LogoUploadKeepsToTheLimitPerStepAndSkipsAcknowledgedTiles) {
+    start({"--use_team_graphic", "on", "--use_hetero", "off", "--max_team_graphic_per_cycle", "3"});
+    orvik_test::makeLogo(agent.teamGraphic());
+    std::string out;
+    feed({"(init l ok)"});
+    feed(stoppedSteps(1), &out);
+    EXPECT_EQ((std::vector<std::string>{"(team_graphic (1 1", "(team_graphic (1 0",
+                                        "(team_graphic (0 1"}),
+              tileKeys(sentMatching("(team_graphic (")));
+    EXPECT_EQ("Orcas coach: [0, 1] send team_graphic 3 tiles\n", out);
+
+    // Two acknowledged: the next step sends the other two.
+    feed({"(ok team_graphic 1 1)", "(ok team_graphic 0 1)"});
+    feed(stoppedSteps(1), &out);
+    EXPECT_EQ(5u, sentMatching("(team_graphic (").size());
+    EXPECT_EQ("Orcas coach: [0, 2] send team_graphic 2 tiles\n", out);
+
+    // All four acknowledged: nothing more, not even at cycle 0.
+    feed({"(ok team_graphic 1 0)", "(ok team_graphic 0 0)"});
+    feed(stoppedSteps(2), &out);
+    EXPECT_EQ(5u, sentMatching("(team_graphic (").size());
+    EXPECT_EQ("", out);
+}
+
+TEST_F(SampleCoachTest, NoLogoUploadWhenOffOrAfterCycleZero) {
+    start({"--use_hetero", "off"});
+    orvik_test::makeLogo(agent.teamGraphic());
+    feed({"(init l ok)"});
+    feed(stoppedSteps(2));
+    EXPECT_TRUE(sentMatching("(team_graphic (").empty());
+
+    StandInServer own;
+    ASSERT_TRUE(own.start());
+    BasicClient own_client;
+    TestSample late;
+    const std::string port = std::to_string(own.port());
+    const char* argv[] = {"orvik_coach",        "-h", "127.0.0.1", "-p", port.c_str(),
+                          "--use_team_graphic", "on"};
+    ASSERT_TRUE(late.init(&own_client, 7, argv));
+    ASSERT_TRUE(late.handleStart());
+    orvik_test::makeLogo(late.teamGraphic());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const char* msg :
+         {"(init l ok)", "(hear 1 referee play_on)",
+          "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))", "(think)"}) {
+        late.parse(msg);
+        late.handleMessage();
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const std::string& t : own.receivedTexts()) {
+        EXPECT_NE(0u, t.find("(team_graphic")) << t;
+    }
 }
