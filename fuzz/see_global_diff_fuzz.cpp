@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,18 @@ struct Reference {
     std::string right_name;
     orvik::GlobalBallObject ball;
     std::vector<orvik::GlobalPlayerObject> players;
-    std::string error;  // "***ERROR*** ..." and its line end, empty when the view was read
+    // The error line as head, rest of the view and tail; no head when the view was read.
+    const char* error_head = nullptr;
+    const char* error_rest = "";
+    const char* error_tail = "";
+    std::string left, right, token;  // the tokens met in the current view, the one being read
+
+    Reference() {
+        players.reserve(PLAYERS_MAX);
+        left.reserve(TOKEN_MAX);
+        right.reserve(TOKEN_MAX);
+        token.reserve(TOKEN_MAX);
+    }
 
     const char* skipSpace(const char* p) const {
         while (space(*p)) ++p;
@@ -64,21 +75,21 @@ struct Reference {
         return end;
     }
 
-    void fail(int n, const char* rest, bool bracket) {
-        error = "***ERROR*** invalide message(" + std::to_string(n) + ") " + (bracket ? "[" : "") +
-                rest + "]\n";
+    void fail(const char* head, const char* rest, const char* tail) {
+        error_head = head;
+        error_rest = rest;
+        error_tail = tail;
     }
 
     // Whether a token stands for a learnt name (quoted in protocol 7 and later).
     static bool names(const std::string& token, const std::string& name, bool v7) {
         if (!v7) return token == name;
-        return token.size() == name.size() + 2 && token.substr(1, name.size()) == name;
+        return token.size() == name.size() + 2 && token.compare(1, name.size(), name) == 0;
     }
 
-    orvik::SideID side(const std::string& token, std::string* left, std::string* right,
-                       bool v7) const {
-        if (token == *left) return orvik::LEFT;
-        if (token == *right) return orvik::RIGHT;
+    orvik::SideID side(bool v7) {
+        if (token == left) return orvik::LEFT;
+        if (token == right) return orvik::RIGHT;
         orvik::SideID known = orvik::NEUTRAL;
         if (!left_name.empty() && !right_name.empty()) {
             if (names(token, left_name, v7)) {
@@ -87,8 +98,8 @@ struct Reference {
                 known = orvik::RIGHT;
             }
         }
-        if (known == orvik::NEUTRAL) known = left->empty() ? orvik::LEFT : orvik::RIGHT;
-        std::string* slot = known == orvik::LEFT ? left : right;
+        if (known == orvik::NEUTRAL) known = left.empty() ? orvik::LEFT : orvik::RIGHT;
+        std::string* slot = known == orvik::LEFT ? &left : &right;
         if (!slot->empty()) return orvik::NEUTRAL;
         *slot = token;
         return known;
@@ -96,7 +107,9 @@ struct Reference {
 
     void parse(const char* msg, bool v7) {
         players.clear();
-        error.clear();
+        left.clear();
+        right.clear();
+        fail(nullptr, "", "");
         const char* p = msg;
         const char* prefix = v7 ? "(see_global " : "(see ";
         if (std::strncmp(p, prefix, std::strlen(prefix)) == 0) {
@@ -104,7 +117,7 @@ struct Reference {
         } else if (std::strncmp(p, "(ok look ", 9) == 0) {
             p += 9;
         } else {
-            error = std::string("***ERROR*** invalide message(1) ") + msg + (v7 ? "\n" : "]\n");
+            fail("***ERROR*** invalide message(1) ", msg, v7 ? "\n" : "]\n");
             return;
         }
         while (*p && *p != ' ') ++p;
@@ -119,26 +132,24 @@ struct Reference {
         for (int i = 0; q && i < 4; ++i) q = number(q, &b[i]);
         if (q) q = match(q, ")");
         if (!q) {
-            fail(2, p, false);
+            fail("***ERROR*** invalide message(2) ", p, "]\n");
             return;
         }
         ball.setPos(b[0], b[1]);
         ball.setVel(b[2], b[3]);
         p = q;
 
-        std::string left, right;
         while (true) {
             while (*p && *p != '(') ++p;
             if (!*p) break;
             if (players.size() >= PLAYERS_MAX) {
-                error = "***ERROR*** invalide message(6) more than 22 players [" + std::string(p) +
-                        "]\n";
+                fail("***ERROR*** invalide message(6) more than 22 players [", p, "]\n");
                 break;
             }
             q = match(p, v7 ? " ((p " : " ((player ");
             const char* const token_start = q;
             while (q && q - token_start < static_cast<long>(TOKEN_MAX) && *q && *q != ' ') ++q;
-            const std::string token(q ? token_start : "", q ? q - token_start : 0);
+            token.assign(q ? token_start : "", q ? q - token_start : 0);
             long unum = 0;
             if (q && !token.empty()) {
                 q = skipSpace(q);
@@ -149,12 +160,12 @@ struct Reference {
                 q = nullptr;
             }
             if (!q) {
-                fail(3, p, true);
+                fail("***ERROR*** invalide message(3) [", p, "]\n");
                 break;
             }
-            const orvik::SideID s = side(token, &left, &right, v7);
+            const orvik::SideID s = side(v7);
             if (s == orvik::NEUTRAL) {
-                fail(4, p, true);
+                fail("***ERROR*** invalide message(4) [", p, "]\n");
                 break;
             }
             orvik::GlobalPlayerObject player;
@@ -169,7 +180,7 @@ struct Reference {
             double v[6];
             for (int i = 0; q && i < 6; ++i) q = number(q, &v[i]);
             if (!q) {
-                fail(5, p, true);
+                fail("***ERROR*** invalide message(5) [", p, "]\n");
                 break;
             }
             player.setPos(v[0], v[1]);
@@ -225,14 +236,39 @@ void compareDouble(const char* view, const char* what, std::size_t i, double got
     }
 }
 
-// The error line without its source line: "global_visual_sensor 123 " is dropped.
-std::string withoutLine(const std::string& err) {
-    const std::string head = "global_visual_sensor ";
-    if (err.compare(0, head.size(), head) != 0) return err;
-    std::size_t i = head.size();
+// Collects what is written to it; clearing keeps the room.
+class Capture : public std::streambuf {
+  public:
+    std::string text;
+
+  protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) text.push_back(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
+// Whether the captured error line, without its source line ("global_visual_sensor 123 "), is
+// the reference's.
+bool sameError(const std::string& err, const Reference& ref) {
+    if (!ref.error_head) return err.empty();
+    static const char head[] = "global_visual_sensor ";
+    const std::size_t head_size = sizeof head - 1;
+    if (err.compare(0, head_size, head) != 0) return false;
+    std::size_t i = head_size;
     while (i < err.size() && err[i] >= '0' && err[i] <= '9') ++i;
-    if (i < err.size() && err[i] == ' ') ++i;
-    return err.substr(i);
+    if (i == head_size || i >= err.size() || err[i] != ' ') return false;
+    ++i;
+    for (const char* part : {ref.error_head, ref.error_rest, ref.error_tail}) {
+        const std::size_t n = std::strlen(part);
+        if (err.compare(i, n, part) != 0) return false;
+        i += n;
+    }
+    return i == err.size();
 }
 
 }  // namespace
@@ -247,19 +283,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const bool v7 = (data[0] & 1) == 0;
     // One copy of the input, each separator turned into the end of a view.
-    std::vector<char> text(data + 1, data + size);
+    static std::vector<char> text;
+    text.assign(data + 1, data + size);
     text.push_back('\0');
+
     orvik::GlobalVisualSensor sensor;
-    Reference ref;
-    std::stringbuf captured;
+    static Reference ref;
+    ref.left_name.clear();
+    ref.right_name.clear();
+    ref.ball = orvik::GlobalBallObject();
+    static Capture captured;
     std::streambuf* const saved = std::cerr.rdbuf(&captured);
     for (std::size_t at = 0; at < text.size(); at += std::strlen(&text[at]) + 1) {
         const char* const view = &text[at];
-        if (!captured.str().empty()) captured.str("");
+        captured.text.clear();
         sensor.parse(view, v7 ? 13.0 : 6.0, orvik::GameTime(1, 0));
         ref.parse(view, v7);
-        const std::string err = withoutLine(captured.str());
-        if (err != ref.error) differ(view, "error line [" + err + "] vs [" + ref.error + "]");
+        if (!sameError(captured.text, ref)) {
+            differ(view, "error line [" + captured.text + "] vs [" +
+                             (ref.error_head ? ref.error_head : "") + ref.error_rest +
+                             ref.error_tail + "]");
+        }
         const orvik::GlobalBallObject& ball = sensor.ball();
         if (!sameBits(ball.pos().x, ref.ball.pos().x) ||
             !sameBits(ball.pos().y, ref.ball.pos().y) ||
