@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string msg(reinterpret_cast<const char*>(data + 1), size - 1);
     orvik::PlayerParam& param = orvik::PlayerParam::instance();
     param.parse(msg.c_str(), version);
+    // A count the system cannot hold is never taken.
+    if (!orvik::PlayerParam::isValidPlayerTypes(param.playerTypes())) {
+        __builtin_trap();
+    }
     (void)param.toStr();
     return 0;
 }

@@ -37,8 +37,6 @@ bool validUnum(int unum) { return 1 <= unum && unum <= MAX_PLAYER; }
 // b is the step right after a (a + 1), without overflowing at the largest value.
 bool isNext(long a, long b) { return a != LONG_MAX && a + 1 == b; }
 
-int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
-
 }  // namespace
 
 GlobalWorldModel::GlobalWorldModel()
@@ -188,7 +186,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor,
 }
 
 void GlobalWorldModel::recountUsed(std::vector<int>& used, const int types[MAX_PLAYER]) {
-    used.assign(typeCount(), 0);
+    used.assign(PlayerParam::i().playerTypeCount(), 0);
     for (int i = 0; i < MAX_PLAYER; ++i) {
         const int id = types[i];
         if (0 <= id && id < static_cast<int>(used.size())) {
@@ -208,7 +206,7 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
                   << std::endl;
         return;
     }
-    if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypes())) {
+    if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypeCount())) {
         std::cerr << "global_world_model" << ':' << __LINE__
                   << " ***ERROR*** Illegal player type id " << type << std::endl;
         return;

@@ -19,7 +19,9 @@ bool validUnum(int unum) { return 1 <= unum && unum <= MAX_PLAYER; }
 
 bool isNext(long a, long b) { return a != LONG_MAX && a + 1 == b; }
 
-int typeCount() { return std::max(0, PlayerParam::i().playerTypes()); }
+// Closer than the limit, or not known to be farther (a NaN distance or limit): a player that
+// may be touching counts as touching, so that no type is ruled out on unreadable positions.
+bool mayBeWithin(const double& dist2, const double& limit2) { return !(dist2 >= limit2); }
 
 // A type the registry knows, or null; looked up quietly, since unannounced types are normal.
 const PlayerType* knownType(int id) {
@@ -40,12 +42,12 @@ PlayerTypeAnalyzer::Data::Data()
       pos_(Vector2D::INVALIDATED),
       vel_(0.0, 0.0),
       body_(-360.0),
-      invalid_flags_(typeCount(), 0),
+      invalid_flags_(PlayerParam::i().playerTypeCount(), 0),
       type_(Hetero_Default),
       default_assumed_(true) {}
 
 void PlayerTypeAnalyzer::Data::setUnknownType() {
-    invalid_flags_.assign(typeCount(), 0);
+    invalid_flags_.assign(PlayerParam::i().playerTypeCount(), 0);
     type_ = Hetero_Unknown;
     default_assumed_ = false;
 }
@@ -67,7 +69,7 @@ void PlayerTypeAnalyzer::update() {
         return;
     }
 
-    const std::size_t n = static_cast<std::size_t>(typeCount());
+    const std::size_t n = static_cast<std::size_t>(PlayerParam::i().playerTypeCount());
     for (int i = 0; i < MAX_PLAYER; ++i) {
         if (M_teammate_data[i].invalid_flags_.size() != n) {
             M_teammate_data[i].invalid_flags_.resize(n, 0);
@@ -179,7 +181,9 @@ void PlayerTypeAnalyzer::checkReferee() {
                                          pos.absX() > penalty_x && pos.absY() < penalty_y))) {
             d.maybe_referee_ = true;
         }
-        if (pos.absX() > sp.pitchHalfLength() + 3.0 || pos.absY() > sp.pitchHalfWidth() + 3.0) {
+        // written so that a NaN coordinate counts as outside
+        if (!(pos.absX() <= sp.pitchHalfLength() + 3.0 &&
+              pos.absY() <= sp.pitchHalfWidth() + 3.0)) {
             d.maybe_referee_ = true;
         }
     }
@@ -209,13 +213,14 @@ void PlayerTypeAnalyzer::checkCollisions() {
         }
         Data& d = M_opponent_data[p->unum() - 1];
 
-        if (p->pos().dist2(ball) < ball_dist2) {
+        if (mayBeWithin(p->pos().dist2(ball), ball_dist2)) {
             d.maybe_collide_ = true;
         }
 
         for (std::size_t j = i + 1; j < opponents.size(); ++j) {
             const GlobalPlayerObject* other = opponents[j];
-            if (other->unum() != p->unum() && p->pos().dist2(other->pos()) < player_dist2) {
+            if (other->unum() != p->unum() &&
+                mayBeWithin(p->pos().dist2(other->pos()), player_dist2)) {
                 d.maybe_collide_ = true;
                 if (validUnum(other->unum())) {
                     M_opponent_data[other->unum() - 1].maybe_collide_ = true;
@@ -225,7 +230,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
 
         if (!d.maybe_collide_) {
             for (const GlobalPlayerObject* mate : teammates) {
-                if (p->pos().dist2(mate->pos()) < player_dist2) {
+                if (mayBeWithin(p->pos().dist2(mate->pos()), player_dist2)) {
                     d.maybe_collide_ = true;
                     break;
                 }
@@ -234,7 +239,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
 
         if (!d.maybe_collide_) {
             const Vector2D abs_pos(p->pos().absX(), p->pos().absY());
-            if (abs_pos.dist2(post) < post_dist2) {
+            if (mayBeWithin(abs_pos.dist2(post), post_dist2)) {
                 d.maybe_collide_ = true;
             }
         }
@@ -244,7 +249,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
 void PlayerTypeAnalyzer::checkKick() {
     static double S_max_kickable_area2 = -1.0;
 
-    const int n = typeCount();
+    const int n = PlayerParam::i().playerTypeCount();
     if (S_max_kickable_area2 < 0.0) {
         for (int id = 0; id < n; ++id) {
             if (const PlayerType* t = knownType(id)) {
@@ -269,9 +274,12 @@ void PlayerTypeAnalyzer::checkKick() {
     const double noise = sp.ballRand() * prev_vel.r();
     const Vector2D& pos = M_world.ball().pos();
     const Vector2D& vel = M_world.ball().vel();
-    if (std::fabs(pos.x - pred_pos.x) <= noise && std::fabs(pos.y - pred_pos.y) <= noise &&
-        std::fabs(vel.x - pred_vel.x) <= noise * sp.ballDecay() &&
-        std::fabs(vel.y - pred_vel.y) <= noise * sp.ballDecay()) {
+    // Only a deviation known to exceed the noise is a kick; a NaN anywhere tells nothing.
+    const bool kicked = std::fabs(pos.x - pred_pos.x) > noise ||
+                        std::fabs(pos.y - pred_pos.y) > noise ||
+                        std::fabs(vel.x - pred_vel.x) > noise * sp.ballDecay() ||
+                        std::fabs(vel.y - pred_vel.y) > noise * sp.ballDecay();
+    if (!kicked) {
         return;  // the ball moved freely
     }
 
@@ -282,7 +290,8 @@ void PlayerTypeAnalyzer::checkKick() {
         Data* data = team == 0 ? M_teammate_data : M_opponent_data;
         for (int i = 0; i < MAX_PLAYER; ++i) {
             Data& d = data[i];
-            if (!d.turned_ && d.pos_.valid() && d.pos_.dist2(prev_pos) < S_max_kickable_area2) {
+            if (!d.turned_ && d.pos_.valid() &&
+                mayBeWithin(d.pos_.dist2(prev_pos), S_max_kickable_area2)) {
                 d.maybe_kick_ = true;
                 ++candidates;
                 kicker = &d;
@@ -308,7 +317,7 @@ void PlayerTypeAnalyzer::checkKick() {
 
 void PlayerTypeAnalyzer::checkPlayerDecay() {
     const double player_rand = ServerParam::i().playerRand();
-    const int n = typeCount();
+    const int n = PlayerParam::i().playerTypeCount();
 
     for (const GlobalPlayerObject* p : analysedPlayers()) {
         if (!validUnum(p->unum())) {
@@ -351,7 +360,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
 }
 
 void PlayerTypeAnalyzer::decide() {
-    const int n = typeCount();
+    const int n = PlayerParam::i().playerTypeCount();
     for (const GlobalPlayerObject* p : analysedPlayers()) {
         if (!validUnum(p->unum())) {
             std::cerr << "player_type_analyzer" << ' ' << __LINE__ << " Illegal uniform number "

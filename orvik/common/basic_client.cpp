@@ -5,9 +5,11 @@
 #include <zlib.h>
 
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "orvik/common/soccer_agent.h"
 #include "orvik/gz/gzcompressor.h"
@@ -15,7 +17,23 @@
 
 namespace orvik {
 
-BasicClient::BasicClient() : M_server_alive(false), M_interval_msec(10), M_compression_level(0) {
+namespace {
+
+// Adds without passing the largest int: a counter that reaches it stays there.
+int addSaturated(const int value, const long long& add) {
+    const long long sum = static_cast<long long>(value) + add;
+    return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                 : static_cast<int>(sum);
+}
+
+}  // namespace
+
+BasicClient::BasicClient()
+    : M_server_alive(false),
+      M_interval_msec(10),
+      M_interval_limit_msec(0),
+      M_compression_level(0),
+      M_accepted_count(0) {
     std::memset(M_buffer, 0, sizeof(M_buffer));
 }
 
@@ -30,32 +48,65 @@ void BasicClient::run(SoccerAgent* agent) {
     }
 
     const int fd = M_socket->fd();
+    if (fd < 0 || fd >= FD_SETSIZE) {
+        std::cerr << "***ERROR*** BasicClient::run() descriptor " << fd
+                  << " cannot be waited on by select." << std::endl;
+        agent->handleExit();
+        return;
+    }
     fd_set read_fds;
     FD_ZERO(&read_fds);
     FD_SET(fd, &read_fds);
 
+    typedef std::chrono::steady_clock Clock;
     int timeout_count = 0;
-    long waited_msec = 0;
+    int waited_msec = 0;
+    // One wait lasts its interval unless an accepted datagram ends it: datagrams that the
+    // client discards (foreign or corrupt) neither reset the counters nor lengthen the wait.
+    bool waiting = false;
+    long interval_msec = 0;
+    Clock::time_point deadline;
 
     while (isServerAlive()) {
-        fd_set fds = read_fds;
-        struct timeval interval;
-        interval.tv_sec = M_interval_msec / 1000;
-        interval.tv_usec = (M_interval_msec % 1000) * 1000;
+        if (!waiting) {
+            interval_msec = M_interval_msec;
+            deadline = Clock::now() + std::chrono::milliseconds(interval_msec);
+            waiting = true;
+        }
+        long long remaining_usec =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (remaining_usec < 0) {
+            remaining_usec = 0;
+        }
 
-        const int ret = ::select(fd + 1, &fds, nullptr, nullptr, &interval);
+        fd_set fds = read_fds;
+        struct timeval timeout;
+        timeout.tv_sec = static_cast<time_t>(remaining_usec / 1000000);
+        timeout.tv_usec = static_cast<suseconds_t>(remaining_usec % 1000000);
+
+        int ret = ::select(fd + 1, &fds, nullptr, nullptr, &timeout);
         if (ret < 0) {
             std::perror("select");
             break;
-        } else if (ret > 0) {
-            timeout_count = 0;
-            waited_msec = 0;
-            agent->handleMessage();
-        } else {
-            waited_msec += M_interval_msec;
-            ++timeout_count;
-            agent->handleTimeout(timeout_count, static_cast<int>(waited_msec));
         }
+        if (ret > 0) {
+            const unsigned long accepted_before = M_accepted_count;
+            agent->handleMessage();
+            if (M_accepted_count != accepted_before) {
+                timeout_count = 0;
+                waited_msec = 0;
+                waiting = false;
+                continue;
+            }
+            if (Clock::now() < deadline) {
+                continue;
+            }
+            // Only discarded datagrams until the interval was over: it counts as a timeout.
+        }
+        waiting = false;
+        waited_msec = addSaturated(waited_msec, interval_msec);
+        timeout_count = addSaturated(timeout_count, 1);
+        agent->handleTimeout(timeout_count, waited_msec);
     }
 
     agent->handleExit();
@@ -86,7 +137,25 @@ void BasicClient::setIntervalMSec(const long& interval_msec) {
                   << "]" << std::endl;
         return;
     }
+    if (M_interval_limit_msec > 0 && interval_msec > M_interval_limit_msec) {
+        std::cerr << "***WARNING*** interval msec [" << interval_msec
+                  << "] is longer than the wait limit; using [" << M_interval_limit_msec << "]"
+                  << std::endl;
+        M_interval_msec = M_interval_limit_msec;
+        return;
+    }
     M_interval_msec = interval_msec;
+}
+
+void BasicClient::setIntervalLimitMSec(const long long& limit_msec) {
+    if (limit_msec <= 0) {
+        M_interval_limit_msec = 0;
+        return;
+    }
+    M_interval_limit_msec = limit_msec < 10 ? 10 : limit_msec;
+    if (M_interval_msec > M_interval_limit_msec) {
+        M_interval_msec = static_cast<long>(M_interval_limit_msec);
+    }
 }
 
 int BasicClient::setCompressionLevel(const int level) {
@@ -103,7 +172,7 @@ int BasicClient::setCompressionLevel(const int level) {
         M_decompressor.reset();
     } else {
         M_compressor.reset(new GZCompressor(level));
-        M_decompressor.reset(new GZDecompressor());
+        M_decompressor.reset(new GZDecompressor(MAX_MESG));
     }
     return old_level;
 }
@@ -122,6 +191,14 @@ int BasicClient::recvMessage() {
 
         if (M_compression_level > 0 && M_decompressor) {
             const int result = M_decompressor->decompress(M_buffer, n, M_received_message);
+            if (result == GZDecompressor::OUTPUT_TOO_LARGE) {
+                std::cerr << "***ERROR*** BasicClient::recvMessage() dropped a compressed datagram "
+                             "of "
+                          << n << " bytes: it inflates to more than " << MAX_MESG << " bytes."
+                          << std::endl;
+                M_received_message.clear();
+                continue;
+            }
             // A datagram inflates cleanly when zlib ran out of input (sync-flushed stream) or
             // reached the stream end; anything else is corrupt and must not pass as a message.
             if (result != Z_BUF_ERROR && result != Z_STREAM_END) {
@@ -134,6 +211,7 @@ int BasicClient::recvMessage() {
         } else {
             M_received_message.assign(M_buffer, ::strnlen(M_buffer, n));
         }
+        ++M_accepted_count;
         return n;
     }
 }

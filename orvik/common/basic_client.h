@@ -22,12 +22,15 @@ class BasicClient {
     boost::shared_ptr<UDPSocket> M_socket;
     bool M_server_alive;
     long M_interval_msec;
+    long long M_interval_limit_msec;
     char M_buffer[MAX_MESG + 1];
     boost::shared_ptr<GZCompressor> M_compressor;
     boost::shared_ptr<GZDecompressor> M_decompressor;
     int M_compression_level;
     std::string M_compressed_text;
     std::string M_received_message;
+    // Datagrams handed on by recvMessage; the loop resets its counters when it moves.
+    unsigned long M_accepted_count;
 
     BasicClient(const BasicClient&) = delete;
     BasicClient& operator=(const BasicClient&) = delete;
@@ -37,7 +40,10 @@ class BasicClient {
     virtual ~BasicClient();
 
     // handleStart, then handleMessage / handleTimeout until the alive flag is cleared or select
-    // fails, then handleExit.
+    // fails, then handleExit. Each wait lasts the interval read when it began; only a datagram
+    // that recvMessage handed on during handleMessage ends it early and resets the counters, so
+    // discarded datagrams (foreign, corrupt, too large) cannot keep the program waiting. The
+    // counters given to handleTimeout stop at the largest int.
     void run(SoccerAgent* agent);
 
     bool connectTo(const char* hostname, const int port, const long& interval_msec);
@@ -45,8 +51,14 @@ class BasicClient {
     void setServerAlive(const bool alive) { M_server_alive = alive; }
     bool isServerAlive() const { return M_server_alive; }
 
-    // Values below 10 are refused with a message; the next wait uses the new value.
+    // Values below 10 are refused with a message; a value above the interval limit is cut to
+    // the limit with a warning. The next wait uses the new value.
     void setIntervalMSec(const long& interval_msec);
+
+    // The longest interval (the agents give their silence limit, so that a wait never outlasts
+    // it); values from 1 to 9 count as 10, 0 or less removes the limit. The current interval is
+    // cut at once.
+    void setIntervalLimitMSec(const long long& limit_msec);
 
     // 0 switches compression off, 1 to 9 starts fresh streams at that level; returns the
     // previous level (the current one when the level is refused).

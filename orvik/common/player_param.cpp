@@ -1,6 +1,7 @@
 #include "orvik/common/player_param.h"
 
 #include <cassert>
+#include <iostream>
 #include <sstream>
 
 #include "orvik/common/read_values.h"
@@ -39,11 +40,22 @@ bool PlayerParam::parse(const char* msg, const double& version) {
     if (!msg) {
         return false;
     }
+    const int previous_player_types = M_player_types;
+    bool result = false;
     if (version >= 8.0) {
         RCSSParamParser parser(msg);
-        return parser.parse(*M_param_map);
+        result = parser.parse(*M_param_map);
+    } else {
+        result = parseV7(msg);
     }
-    return parseV7(msg);
+    if (!isValidPlayerTypes(M_player_types)) {
+        std::cerr << "player_param:" << __LINE__ << " player_types " << M_player_types
+                  << " refused (not from 0 to " << MAX_PLAYER_TYPES << "), keeping "
+                  << previous_player_types << std::endl;
+        M_player_types = previous_player_types;
+        return false;
+    }
+    return result;
 }
 
 bool PlayerParam::parseV7(const char* msg) {

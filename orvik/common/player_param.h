@@ -22,6 +22,17 @@ class PlayerParam {
 #include "orvik/common/player_param.def"
 #undef ORVIK_PLAYER_PARAM
 
+    // The most player types the system holds. A real server offers 18 by default and the game
+    // log stores the count in 16 bits (at most 32767); 1000 lies far above any real server yet
+    // keeps every table sized or looped by the count (22 flag arrays per view in the type
+    // analyzer, the registry of types) small. A "player_types" outside 0 to this is refused.
+    static constexpr int MAX_PLAYER_TYPES = 1000;
+
+    // Whether "player_types" may take the value: 0 to MAX_PLAYER_TYPES.
+    static bool isValidPlayerTypes(const int count) {
+        return 0 <= count && count <= MAX_PLAYER_TYPES;
+    }
+
   private:
     boost::scoped_ptr<ParamMap> M_param_map;
 
@@ -45,8 +56,17 @@ class PlayerParam {
     static const PlayerParam& i() { return instance(); }
 
     // Applies a "(player_param " message: named pairs for version 8 and later, positional
-    // values before.
+    // values before. A "player_types" outside 0 to MAX_PLAYER_TYPES is refused with one line
+    // on standard error, keeps the previous count and makes the result false.
     bool parse(const char* msg, const double& version);
+
+    // "player_types" within 0 to MAX_PLAYER_TYPES: what every table of types is sized and
+    // looped by, whatever set the count (a game-log record holds any 16-bit value).
+    int playerTypeCount() const {
+        return M_player_types < 0                  ? 0
+               : M_player_types > MAX_PLAYER_TYPES ? MAX_PLAYER_TYPES
+                                                   : M_player_types;
+    }
 
     // The set as a parameter message, parameters in name order.
     std::string toStr() const;

@@ -35,11 +35,12 @@ bool textToInt(const char* text, int* value) {
     return true;
 }
 
-// The whole text as a double; an out-of-range value becomes +-HUGE_VAL as strtod gives it.
+// The whole text as a finite double; "nan", "inf" and values beyond the double range are
+// refused, since no comparison of the type's motion could then rule it out.
 bool textToDouble(const char* text, double* value) {
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0') {
+    if (end == text || *end != '\0' || !std::isfinite(v)) {
         return false;
     }
     *value = v;
@@ -80,7 +81,7 @@ PlayerType::PlayerType(const ServerParam& param, const int id, const double& pla
       M_extra_stamina(extra_stamina),
       M_effort_max(effort_max),
       M_effort_min(effort_min) {
-    if (id < -1 || id >= PlayerParam::i().playerTypes()) {
+    if (id < -1 || id >= PlayerParam::i().playerTypeCount()) {
         std::cerr << "PlayerType. Invalid player type id " << id << std::endl;
     }
     initAdditionalParams(param);
@@ -481,21 +482,21 @@ void PlayerTypeSet::insert(const PlayerType& type) {
         return;
     }
 
-    // A negative count means no room at all.
-    const long long capacity = std::max(0, PlayerParam::i().playerTypes());
-    if (static_cast<long long>(M_player_type_map.size()) >= capacity) {
+    // Never more than the bounded count, whatever the server announced.
+    const std::size_t capacity = static_cast<std::size_t>(PlayerParam::i().playerTypeCount());
+    if (M_player_type_map.size() >= capacity) {
         std::cerr << "player types over flow" << std::endl;
         return;
     }
 
-    if (type.id() < 0 || type.id() >= capacity) {
+    if (type.id() < 0 || static_cast<std::size_t>(type.id()) >= capacity) {
         std::cerr << "PlayerTypeSet: insert : player type id error " << type.id() << std::endl;
         return;
     }
 
     M_player_type_map.insert(std::make_pair(type.id(), type));
 
-    if (static_cast<long long>(M_player_type_map.size()) == capacity) {
+    if (M_player_type_map.size() == capacity) {
         createDummyType();
     }
 }

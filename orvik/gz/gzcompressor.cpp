@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace orvik {
 
@@ -21,8 +22,10 @@ struct StreamBuffer {
     char* buffer_;
     int out_size_;
     int buffer_size_;
+    // Largest capacity the buffer may reach; 0: no limit.
+    int capacity_limit_;
 
-    StreamBuffer() : buffer_(nullptr), out_size_(0), buffer_size_(0) {
+    StreamBuffer() : buffer_(nullptr), out_size_(0), buffer_size_(0), capacity_limit_(0) {
         std::memset(&stream_, 0, sizeof(stream_));
         stream_.zalloc = Z_NULL;
         stream_.zfree = Z_NULL;
@@ -31,19 +34,26 @@ struct StreamBuffer {
 
     ~StreamBuffer() { std::free(buffer_); }
 
-    // Allocates the first buffer; false when out of memory.
-    bool prepare(const int capacity) {
+    // Allocates the first buffer (cut to the capacity limit); false when out of memory.
+    bool prepare(int capacity) {
         if (buffer_) return true;
-        buffer_ = static_cast<char*>(std::malloc(capacity > 0 ? capacity : 1));
+        if (capacity < 2) capacity = 2;  // growth by half needs at least two bytes
+        if (capacity_limit_ > 0 && capacity > capacity_limit_) capacity = capacity_limit_;
+        buffer_ = static_cast<char*>(std::malloc(capacity));
         if (!buffer_) return false;
         buffer_size_ = capacity;
         rewind();
         return true;
     }
 
-    // Grows by half the capacity; false when out of memory.
+    bool atCapacityLimit() const { return capacity_limit_ > 0 && buffer_size_ >= capacity_limit_; }
+
+    // Grows by half the capacity, never past the capacity limit; false when out of memory.
     bool grow() {
-        const int extra = buffer_size_ / 2;
+        int extra = buffer_size_ / 2;
+        if (capacity_limit_ > 0 && extra > capacity_limit_ - buffer_size_) {
+            extra = capacity_limit_ - buffer_size_;
+        }
         char* grown = static_cast<char*>(std::realloc(buffer_, buffer_size_ + extra));
         if (!grown) return false;
         buffer_ = grown;
@@ -68,8 +78,13 @@ struct StreamBuffer {
 
         int result = Z_OK;
         do {
-            if (stream_.avail_out == 0 && !grow()) {
-                return Z_MEM_ERROR;
+            if (stream_.avail_out == 0) {
+                if (atCapacityLimit()) {
+                    return GZDecompressor::OUTPUT_TOO_LARGE;
+                }
+                if (!grow()) {
+                    return Z_MEM_ERROR;
+                }
             }
             result = step(&stream_, Z_SYNC_FLUSH);
         } while (result == Z_OK);
@@ -124,6 +139,14 @@ GZDecompressor::GZDecompressor() : M_impl(new GZDecompressorImpl()) {
     inflateInit(&M_impl->stream_);
 }
 
+GZDecompressor::GZDecompressor(const int max_output) : M_impl(new GZDecompressorImpl()) {
+    inflateInit(&M_impl->stream_);
+    // One byte beyond the limit tells a text of exactly max_output bytes from a longer one.
+    if (max_output > 0 && max_output < std::numeric_limits<int>::max()) {
+        M_impl->capacity_limit_ = max_output + 1;
+    }
+}
+
 GZDecompressor::~GZDecompressor() {}
 
 int GZDecompressor::decompress(const char* src, const int src_size, std::string& dest) {
@@ -131,12 +154,15 @@ int GZDecompressor::decompress(const char* src, const int src_size, std::string&
     if (src_size <= 0) {
         return Z_BUF_ERROR;
     }
-    if (!M_impl->prepare(src_size * 2)) {
+    const int capacity = src_size < std::numeric_limits<int>::max() / 2
+                             ? src_size * 2
+                             : std::numeric_limits<int>::max();
+    if (!M_impl->prepare(capacity)) {
         return Z_MEM_ERROR;
     }
 
     const int result = M_impl->run(src, src_size, dest, inflate);
-    if (result == Z_MEM_ERROR) {
+    if (result == Z_MEM_ERROR || result == OUTPUT_TOO_LARGE) {
         dest.clear();
     }
     inflateReset(&M_impl->stream_);

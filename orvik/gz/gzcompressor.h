@@ -32,6 +32,10 @@ class GZCompressor {
 
 // Inflates one datagram made by a GZCompressor (or the server); reset after every datagram.
 class GZDecompressor {
+  public:
+    // Result of decompress when the inflated bytes would exceed the output limit.
+    static constexpr int OUTPUT_TOO_LARGE = -100;
+
   private:
     boost::scoped_ptr<GZDecompressorImpl> M_impl;
 
@@ -39,11 +43,17 @@ class GZDecompressor {
     GZDecompressor& operator=(const GZDecompressor&) = delete;
 
   public:
+    // Without an output limit.
     GZDecompressor();
+    // Inflates at most max_output bytes per datagram (a value of 0 or less: no limit); the
+    // output buffer never grows beyond one byte more than that.
+    explicit GZDecompressor(const int max_output);
     ~GZDecompressor();
 
     // Clears dest and fills it with every byte produced (a NUL sent with the text included);
     // returns zlib's last result. After corrupt input dest holds what came before the error.
+    // A datagram that inflates to more than the output limit stops inflating there, leaves
+    // dest empty and gives OUTPUT_TOO_LARGE.
     int decompress(const char* src, const int src_size, std::string& dest);
 };
 

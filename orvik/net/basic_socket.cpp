@@ -15,11 +15,21 @@
 
 namespace orvik {
 
+namespace {
+
+// Foreign datagrams skipped by one receive before it reports nothing waiting, so that a flood
+// cannot hold the caller inside the receive.
+const int MAX_SKIPPED_DATAGRAMS = 256;
+
+}  // namespace
+
 struct AddrImpl {
     struct sockaddr_in addr_;
     int socket_type_;
+    // Whether the peer port has been taken from the peer's first answer.
+    bool port_adopted_;
 
-    AddrImpl() : socket_type_(-1) { std::memset(&addr_, 0, sizeof(addr_)); }
+    AddrImpl() : socket_type_(-1), port_adopted_(false) { std::memset(&addr_, 0, sizeof(addr_)); }
 };
 
 BasicSocket::BasicSocket() : M_fd(-1), M_addr(new AddrImpl()) {}
@@ -75,6 +85,12 @@ bool BasicSocket::bind(const int port) {
 }
 
 bool BasicSocket::setAddr(const char* hostname, const int port) {
+    if (port < 1 || 65535 < port) {
+        std::cerr << "***ERROR*** BasicSocket::setAddr() port out of range [" << port << "]"
+                  << std::endl;
+        close();
+        return false;
+    }
     struct addrinfo hints;
     std::memset(&hints, 0, sizeof(hints));
     hints.ai_family = AF_INET;
@@ -95,6 +111,7 @@ bool BasicSocket::setAddr(const char* hostname, const int port) {
         reinterpret_cast<struct sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
     M_addr->addr_.sin_family = AF_INET;
     M_addr->addr_.sin_port = htons(static_cast<uint16_t>(port));
+    M_addr->port_adopted_ = false;
 
     ::freeaddrinfo(res);
     return true;
@@ -124,6 +141,7 @@ int BasicSocket::close() {
     const int ret = ::close(M_fd);
     M_fd = -1;
     std::memset(&M_addr->addr_, 0, sizeof(M_addr->addr_));
+    M_addr->port_adopted_ = false;
     return ret;
 }
 
@@ -140,7 +158,7 @@ int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
 
 int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port) {
     const bool peer_preset = (M_addr->addr_.sin_family == AF_INET);
-    for (;;) {
+    for (int skipped = 0; skipped <= MAX_SKIPPED_DATAGRAMS; ++skipped) {
         struct sockaddr_in from;
         std::memset(&from, 0, sizeof(from));
         socklen_t from_size = sizeof(from);
@@ -154,17 +172,21 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
             return -1;
         }
 
-        if (peer_preset && from.sin_addr.s_addr != M_addr->addr_.sin_addr.s_addr) {
-            // Not the server: never handed on, never allowed to redirect the replies.
-            continue;
-        }
-
-        if (adopt_port && from.sin_port != 0 &&
-            from.sin_addr.s_addr == M_addr->addr_.sin_addr.s_addr) {
-            M_addr->addr_.sin_port = from.sin_port;
+        if (peer_preset) {
+            // Not the server (or, once its reply port is known, not that port): never handed
+            // on, never allowed to redirect the replies.
+            if (from.sin_addr.s_addr != M_addr->addr_.sin_addr.s_addr ||
+                (M_addr->port_adopted_ && from.sin_port != M_addr->addr_.sin_port)) {
+                continue;
+            }
+            if (adopt_port && !M_addr->port_adopted_ && from.sin_port != 0) {
+                M_addr->addr_.sin_port = from.sin_port;
+                M_addr->port_adopted_ = true;
+            }
         }
         return static_cast<int>(n);
     }
+    return 0;
 }
 
 int BasicSocket::writeToStream(const char* data, const unsigned int len) {

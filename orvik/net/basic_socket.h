@@ -37,7 +37,8 @@ class BasicSocket {
     bool open(const SocketType type);
     // Binds to the port (0: any free port) on every local address.
     bool bind(const int port);
-    // Resolves the host and presets it with the port as the peer of later sends.
+    // Resolves the host and presets it with the port (1 to 65535; another value is refused with
+    // a message and closes the socket) as the peer of later sends.
     bool setAddr(const char* hostname, const int port);
     int setNonBlocking();
     int connectToPresetAddr();
@@ -47,8 +48,10 @@ class BasicSocket {
     // The count sent, or -1 (reported) when the system sent another count.
     int sendDatagramPacket(const char* data, const unsigned int len);
     // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
-    // preset, datagrams from any other address are discarded unread by the caller; with
-    // adopt_port, the source port of an accepted datagram (when not 0) becomes the peer port.
+    // preset, datagrams from any other address are discarded unread by the caller. With
+    // adopt_port, the source port of the first accepted datagram (when not 0) becomes the peer
+    // port; from then on only datagrams from that address and port are accepted. One call
+    // discards at most a few hundred datagrams and then gives 0, even if more are waiting.
     int receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port);
 
     int writeToStream(const char* data, const unsigned int len);

@@ -6,7 +6,8 @@
 namespace orvik {
 
 // Non-blocking datagram socket. Construction does the whole set-up; fd() is -1 when it failed.
-// Receives follow the port from which the preset peer answers.
+// Receives take the port from which the preset peer first answers; later datagrams from any
+// other port are discarded.
 class UDPSocket : public BasicSocket {
   public:
     // Client form: any free local port, aimed at the host and port.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "orvik/coach/global_visual_sensor.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/player_param.h"
@@ -29,6 +30,23 @@ bool startsWith(const char* msg, const char* prefix) {
     return std::strncmp(msg, prefix, std::strlen(prefix)) == 0;
 }
 
+// The text with every byte outside printable ASCII written as \xNN, for error lines.
+std::string printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // The agent's private state.
@@ -36,6 +54,9 @@ class TrainerAgentImpl {
   public:
     bool M_think_received;
     bool M_server_cycle_stopped;
+    // The server accepted the init ("(init ok)"): from then on silence ends a session instead
+    // of failing its start.
+    bool M_session_begun;
     GameTime M_last_action_time;
     GameTime M_current_time;
     GameMode M_game_mode;
@@ -44,6 +65,7 @@ class TrainerAgentImpl {
     TrainerAgentImpl()
         : M_think_received(false),
           M_server_cycle_stopped(true),
+          M_session_begun(false),
           M_last_action_time(-1, 0),
           M_current_time(0, 0),
           M_game_mode(),
@@ -112,11 +134,24 @@ bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
 
     cmd_parser.parse(trainer_param_map);
 
-    if (M_config.version() < 1.0 || 14.0 <= M_config.version()) {
+    if (!isSupportedClientVersion(M_config.version())) {
         std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
         return false;
     }
+    if (!isSafeTeamName(M_config.teamName())) {
+        std::cerr << "trainer: ***ERROR*** refused team name [" << printable(M_config.teamName())
+                  << "]: a team name must not be empty and must not hold blanks, parentheses,"
+                     " double quotes, '/' or control characters."
+                  << std::endl;
+        return false;
+    }
     return true;
+}
+
+void TrainerAgent::reportFailedStart(const char* reason) {
+    std::cerr << "trainer: ***ERROR*** no session with the server at host " << M_config.host()
+              << " port " << M_config.port() << ": " << reason << std::endl;
+    setStartFailed();
 }
 
 bool TrainerAgent::handleStart() {
@@ -125,17 +160,25 @@ bool TrainerAgent::handleStart() {
     }
     if (M_config.host().empty()) {
         std::cerr << "trainer: ***ERROR*** server host name is empty" << std::endl;
+        setStartFailed();
         M_client->setServerAlive(false);
         return false;
     }
+    // No wait may outlast the silence limit, whatever step length the server announces.
+    M_client->setIntervalLimitMSec(silenceLimitMSec());
     const long interval = ServerParam::i().simulatorStep();
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
         std::cerr << "trainer: ***ERROR*** failed to connect." << std::endl;
+        reportFailedStart("the connection failed");
         M_client->setServerAlive(false);
         return false;
     }
     sendInitCommand();
     return true;
+}
+
+long long TrainerAgent::silenceLimitMSec() const {
+    return secondsToMSec(M_config.serverWaitSeconds());
 }
 
 void TrainerAgent::handleMessage() {
@@ -168,7 +211,12 @@ void TrainerAgent::handleTimeout(const int /*timeout_count*/, const int waited_m
         std::cerr << "TrainerAgent::handleTimeout(). Client is not registered." << std::endl;
         return;
     }
-    if (waited_msec > M_config.serverWaitSeconds() * 1000) {
+    if (waited_msec > silenceLimitMSec()) {
+        if (!M_impl->M_session_begun) {
+            std::ostringstream reason;
+            reason << "no answer to the init within " << M_config.serverWaitSeconds() << " seconds";
+            reportFailedStart(reason.str().c_str());
+        }
         M_client->setServerAlive(false);
     }
 }
@@ -192,6 +240,7 @@ void TrainerAgent::sendInitCommand() {
     TrainerInitCommand com(M_config.version());
     if (!sendCommand(com)) {
         std::cerr << "trainer: Failed to init...\nExit." << std::endl;
+        reportFailedStart("the init could not be sent");
         M_client->setServerAlive(false);
         return;
     }
@@ -394,9 +443,13 @@ void TrainerAgent::analyzeInit(const char* msg) {
     if (!startsWith(msg, "(init ok)")) {
         std::cerr << "trainer: Failed to init trainer.. init reply message=[" << msg << "]"
                   << std::endl;
+        if (!M_impl->M_session_begun) {
+            reportFailedStart("the init was refused");
+        }
         M_client->setServerAlive(false);
         return;
     }
+    M_impl->M_session_begun = true;
     if (M_config.useEye()) {
         doEye(true);
     }
@@ -417,10 +470,15 @@ void TrainerAgent::analyzeOK(const char* msg) {
     } else if (startsWith(msg, "(ok check_ball ")) {
         std::cout << "trainer: " << t << " recv (ok check_ball ..." << std::endl;
     } else if (startsWith(msg, "(ok compression ")) {
+        // Only a whole level 0 to 9, and the one asked for when the trainer asked.
+        const int requested = M_config.compression();
         int level = 0;
-        if (std::sscanf(msg, "(ok compression %d)", &level) == 1) {
+        if (readCompressionReply(msg, &level) &&
+            (requested < 1 || 9 < requested || level == requested)) {
             std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
+        } else {
+            std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << msg << std::endl;
         }
     } else if (startsWith(msg, "(ok eye ") || startsWith(msg, "(ok ear ")) {
         std::cout << "trainer: " << t << " recv " << msg << std::endl;
@@ -471,26 +529,30 @@ void TrainerAgent::analyzePlayerType(const char* msg) {
 
 void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     char team_name[32];
-    int unum = -1;
-    int type = -1;
-    if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %d %d )", team_name, &unum, &type) !=
+    // Read as long so that a number beyond int is refused instead of wrapping into range.
+    long unum = -1;
+    long type = -1;
+    if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
-        unum < 0 || type < 0) {
+        unum < 0 || type < 0 || unum > std::numeric_limits<int>::max() ||
+        type > std::numeric_limits<int>::max()) {
         std::cerr << "trainer: " << M_impl->M_current_time << " ***ERROR*** parse error. " << msg
                   << std::endl;
         return;
     }
     const std::string name(team_name);
+    const int player_unum = static_cast<int>(unum);
+    const int player_type = static_cast<int>(type);
     if (name == M_worldmodel.teamNameLeft()) {
-        M_worldmodel.setPlayerType(LEFT, unum, type);
+        M_worldmodel.setPlayerType(LEFT, player_unum, player_type);
     } else if (name == M_worldmodel.teamNameRight()) {
-        M_worldmodel.setPlayerType(RIGHT, unum, type);
+        M_worldmodel.setPlayerType(RIGHT, player_unum, player_type);
     } else if (M_worldmodel.teamNameLeft().empty()) {
         M_worldmodel.setTeamName(LEFT, name);
-        M_worldmodel.setPlayerType(LEFT, unum, type);
+        M_worldmodel.setPlayerType(LEFT, player_unum, player_type);
     } else if (M_worldmodel.teamNameRight().empty()) {
         M_worldmodel.setTeamName(RIGHT, name);
-        M_worldmodel.setPlayerType(RIGHT, unum, type);
+        M_worldmodel.setPlayerType(RIGHT, player_unum, player_type);
     }
 }
 

@@ -45,6 +45,11 @@ class TrainerAgent : public SoccerAgent {
 
     virtual void actionImpl() = 0;
 
+    // The server_wait_seconds option in milliseconds.
+    long long silenceLimitMSec() const;
+    // Prints the one line that names the server and the reason, and marks the start failed.
+    void reportFailedStart(const char* reason);
+
     void sendByeCommand();
     void sendInitCommand();
     void action();

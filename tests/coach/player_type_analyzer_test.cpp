@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@ using orvik::GameMode;
 using orvik::GameTime;
 using orvik::LEFT;
 using orvik::RIGHT;
+using orvik::Vector2D;
 
 namespace {
 
@@ -124,6 +127,65 @@ class PlayerTypeAnalyzerTest : public testing::Test {
         startPlayOn(far, {{"B", 5, 10, 10, 1, 0, start_body, false}});
         see(3, far, {{"B", 5, 11, 10, 1, 0, start_body, false}});
         see(4, far, {{"B", 5, 11 + decay, 10, decay, 0, start_body + turn, false}});
+    }
+
+    // On a fresh model, unknown opponent 5 runs at speed 1 along x, then turns while its
+    // speed decays to `speed` (0.6: only type 3 decays so), ending at `end` in the step
+    // analysed at cycle 4 under the referee call `mode`. The ball rests at `ball` and `others`
+    // stand still, B 5 coming after them in each view. Gives the type known after that step.
+    int typeAfterDecayEndingAt(double end_x, double end_y, const Ball& ball,
+                               const std::vector<P>& others = {}, const char* mode = "play_on",
+                               double speed = 0.6) {
+        freshModel();
+        unknownType(5);
+        referee(mode, 1);
+        const double start_x = end_x - 1.0 - speed;
+        const P steps[] = {{"B", 5, start_x, end_y, 1, 0, 0, false},
+                           {"B", 5, start_x, end_y, 1, 0, 0, false},
+                           {"B", 5, start_x + 1.0, end_y, 1, 0, 0, false},
+                           {"B", 5, end_x, end_y, speed, 0, 10, false}};
+        for (long cycle = 1; cycle <= 4; ++cycle) {
+            std::vector<P> players = others;
+            players.push_back(steps[cycle - 1]);
+            see(cycle, ball, players);
+        }
+        return type(5);
+    }
+
+    // Where the decaying opponent 5 of typeAfterDecayEndingAt ends, with the ball far away,
+    // and the type expected after that step.
+    struct End {
+        double x;
+        double y;
+        int expected;
+    };
+
+    void expectTypesAfterDecayEndingAt(const std::vector<End>& ends) {
+        for (const End& e : ends) {
+            SCOPED_TRACE(testing::Message() << e.x << ", " << e.y);
+            EXPECT_EQ(e.expected, typeAfterDecayEndingAt(e.x, e.y, Ball{-30, -30, 0, 0}));
+        }
+    }
+
+    // On a fresh model, unknown opponent 5 stands still at `opponent` (untouched by the decay
+    // check) while the ball moves from (10, -10) at velocity (1, 0) from cycle 3; at cycle 4 it
+    // is at the free-motion prediction plus `dpos`, its velocity at the prediction plus `dvel`.
+    // A deviation read as a kick blames the only candidate, opponent 5.
+    int typeAfterBallStep(const Vector2D& opponent, const Vector2D& dpos, const Vector2D& dvel,
+                          const std::vector<P>& others = {}) {
+        freshModel();
+        unknownType(5);
+        referee("play_on", 1);
+        const P stand{"B", 5, opponent.x, opponent.y, 0, 0, 0, false};
+        std::vector<P> players = others;
+        players.push_back(stand);
+        const double decay = orvik::ServerParam::i().ballDecay();
+        const Ball far{-30, -30, 0, 0};
+        see(1, far, players);
+        see(2, far, players);
+        see(3, Ball{10, -10, 1, 0}, players);
+        see(4, Ball{11 + dpos.x, -10 + dpos.y, decay + dvel.x, dvel.y}, players);
+        return type(5);
     }
 };
 
@@ -342,4 +404,180 @@ TEST_F(PlayerTypeAnalyzerTest, BadUniformNumbers) {
     }
     EXPECT_NE(std::string::npos, err.find(" Illegal uniform number 99\n"));
     EXPECT_NE(std::string::npos, err.find(" Illegal uniform number -1\n"));
+}
+
+// The rules of the analyzer, each at positions just inside and just outside its limits with the
+// server's default parameters: a limit moved by a small amount fails a case.
+
+TEST_F(PlayerTypeAnalyzerTest, OutOfFieldRule) {
+    // |x| > 52.5 + 3 or |y| > 34 + 3: the referee may have moved the player
+    expectTypesAfterDecayEndingAt({{55.49, 20, 3},
+                                   {55.51, 20, -1},
+                                   {-55.49, 20, 3},
+                                   {-55.51, 20, -1},
+                                   {10, 36.99, 3},
+                                   {10, 37.01, -1},
+                                   {10, -36.99, 3},
+                                   {10, -37.01, -1}});
+}
+
+TEST_F(PlayerTypeAnalyzerTest, GoalKickPenaltyAreaRule) {
+    // During our goal kick: |x| > 52.5 - 16.5 - 2 = 34 and |y| < 40.32 / 2 + 2 = 22.16
+    struct Case {
+        const char* mode;
+        double x;
+        double y;
+        int expected;
+    };
+    const Ball far{-30, -30, 0, 0};  // more than 12 from every position
+    for (const Case& c : {Case{"goal_kick_l", -34.01, 10, -1}, Case{"goal_kick_l", -33.99, 10, 3},
+                          Case{"goal_kick_l", 34.01, -10, -1}, Case{"goal_kick_l", 33.99, -10, 3},
+                          Case{"goal_kick_l", -40, 22.15, -1}, Case{"goal_kick_l", -40, 22.17, 3},
+                          Case{"goal_kick_l", 40, -22.15, -1}, Case{"goal_kick_l", 40, -22.17, 3},
+                          // only our own goal kick
+                          Case{"goal_kick_r", -34.01, 10, 3}, Case{"play_on", -34.01, 10, 3},
+                          Case{"free_kick_l", -34.01, 10, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << ' ' << c.x << ", " << c.y);
+        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(c.x, c.y, far, {}, c.mode));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, BallContactRule) {
+    // closer than player size + ball size + 0.02 = 0.405 to the ball: may have collided
+    struct Case {
+        double dx;
+        double dy;
+        int expected;
+    };
+    const double diag = 1.0 / std::sqrt(2.0);
+    for (const Case& c :
+         {Case{0, 0.404, -1}, Case{0, 0.406, 3}, Case{0, -0.404, -1},
+          Case{0.404 * diag, -0.404 * diag, -1}, Case{0.406 * diag, 0.406 * diag, 3},
+          Case{0.404, 0, -1}, Case{0.406, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(10, 10, Ball{10 + c.dx, 10 + c.dy, 0, 0}));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PlayerContactRule) {
+    // closer than 2 x player size + 0.02 = 0.62 to another player of either team
+    struct Case {
+        P other;
+        int expected;
+    };
+    const Ball far{-30, -30, 0, 0};
+    for (const Case& c : {Case{{"A", 9, 10, 10.619, 0, 0, 0, false}, -1},
+                          Case{{"A", 9, 10, 10.621, 0, 0, 0, false}, 3},
+                          Case{{"A", 9, 9.381, 10, 0, 0, 0, false}, -1},
+                          Case{{"A", 9, 9.379, 10, 0, 0, 0, false}, 3},
+                          // an opponent before B 5 in the view flags it as the later one
+                          Case{{"B", 6, 10, 9.381, 0, 0, 0, false}, -1},
+                          Case{{"B", 6, 10, 9.379, 0, 0, 0, false}, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.other.team << ' ' << c.other.x << ", " << c.other.y);
+        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(10, 10, far, {c.other}));
+    }
+    // an opponent after B 5 in the view
+    for (const Case& c : {Case{{"B", 6, 10.619, 10, 0, 0, 0, false}, -1},
+                          Case{{"B", 6, 10.621, 10, 0, 0, 0, false}, 3}}) {
+        SCOPED_TRACE(testing::Message() << "after: " << c.other.x);
+        freshModel();
+        unknownType(5);
+        referee("play_on", 1);
+        see(1, far, {{"B", 5, 8.4, 10, 1, 0, 0, false}, c.other});
+        see(2, far, {{"B", 5, 8.4, 10, 1, 0, 0, false}, c.other});
+        see(3, far, {{"B", 5, 9.4, 10, 1, 0, 0, false}, c.other});
+        see(4, far, {{"B", 5, 10, 10, 0.6, 0, 10, false}, c.other});
+        EXPECT_EQ(c.expected, type(5));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, GoalPostRule) {
+    // (|x|, |y|) closer than player size + post radius + 2 = 2.36 to the post at
+    // (52.5 - 0.06, 14.02 / 2 + 0.06)
+    const double px = 52.44;
+    const double py = 7.07;
+    expectTypesAfterDecayEndingAt({{px, py + 2.359, -1},
+                                   {px, py + 2.361, 3},
+                                   {-px, -(py + 2.359), -1},
+                                   {-px, -(py + 2.361), 3},
+                                   {px - 2.359, py, -1},
+                                   {px - 2.361, py, 3},
+                                   {-(px - 2.359), py, -1},
+                                   {-(px - 2.361), -py, 3}});
+}
+
+TEST_F(PlayerTypeAnalyzerTest, DecayToleranceRule) {
+    // type 3 (decay 0.6) keeps a speed within player_rand (0.05) x the previous speed of 0.6,
+    // measured before the decay: 0.6 +- 0.03; beyond it every type is ruled out
+    struct Case {
+        double speed;
+        int expected;
+    };
+    const Ball far{-30, -30, 0, 0};
+    for (const Case& c : {Case{0.6294, 3}, Case{0.6306, -1}, Case{0.5706, 3}, Case{0.5694, -1}}) {
+        SCOPED_TRACE(c.speed);
+        EXPECT_EQ(c.expected, typeAfterDecayEndingAt(10, 10, far, {}, "play_on", c.speed));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, KickToleranceRule) {
+    // The ball moving freely deviates from its prediction by at most ball_rand (0.05) x its
+    // speed (1), its velocity by that times ball_decay (0.047); only a larger deviation is a
+    // kick, here blamed on opponent 5 at 1.2 from the ball: only type 2 reaches that far.
+    struct Case {
+        Vector2D dpos;
+        Vector2D dvel;
+        int expected;
+    };
+    const Vector2D opponent(10, -8.8);
+    for (const Case& c :
+         {Case{{0, 0}, {0, 0}, -1}, Case{{0.049, 0}, {0, 0}, -1}, Case{{0.051, 0}, {0, 0}, 2},
+          Case{{-0.049, 0}, {0, 0}, -1}, Case{{-0.051, 0}, {0, 0}, 2}, Case{{0, 0.049}, {0, 0}, -1},
+          Case{{0, -0.051}, {0, 0}, 2}, Case{{0.049, -0.049}, {0.046, -0.046}, -1},
+          Case{{0, 0}, {0.048, 0}, 2}, Case{{0, 0}, {-0.048, 0}, 2}, Case{{0, 0}, {0, 0.046}, -1},
+          Case{{0, 0}, {0, -0.048}, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.dpos << ' ' << c.dvel);
+        EXPECT_EQ(c.expected, typeAfterBallStep(opponent, c.dpos, c.dvel));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, KickReachRule) {
+    // A kick rules out the types whose kickable area (1.085 for types 0, 1, 3) + 0.001 is
+    // shorter than the candidate's distance; candidates are the players within the largest
+    // kickable area of all types (1.285) that did not turn.
+    struct Case {
+        double dist;
+        int expected;
+    };
+    const Vector2D kicked(0.5, 0);
+    for (const Case& c : {Case{1.0856, -1}, Case{1.0864, 2}, Case{1.2849, 2}, Case{1.2851, -1}}) {
+        SCOPED_TRACE(c.dist);
+        EXPECT_EQ(c.expected, typeAfterBallStep(Vector2D(10, -10 + c.dist), kicked, Vector2D()));
+    }
+    // a second candidate, even far from the ball, blames nobody
+    EXPECT_EQ(-1, typeAfterBallStep(Vector2D(10, -8.8), kicked, Vector2D(),
+                                    {{"A", 9, 10, -11.28, 0, 0, 0, false}}));
+}
+
+// Unreadable numbers in a view never rule a type out: a player whose position cannot be read
+// may be touching the ball or be the kicker, and a ball that cannot be read was not seen kicked.
+TEST_F(PlayerTypeAnalyzerTest, UnreadableNumbersRuleNothingOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Vector2D kicked(0.5, 0);
+    // a second candidate that cannot be placed
+    EXPECT_EQ(-1, typeAfterBallStep(Vector2D(10, -8.8), kicked, Vector2D(),
+                                    {{"B", 6, nan, nan, 0, 0, 0, false}}));
+    // the ball after the step cannot be placed
+    EXPECT_EQ(-1, typeAfterBallStep(Vector2D(10, -8.8), Vector2D(nan, 0), Vector2D()));
+    EXPECT_EQ(-1, typeAfterBallStep(Vector2D(10, -8.8), Vector2D(), Vector2D(0, nan)));
+    // the decaying player itself cannot be placed: it may have collided
+    EXPECT_EQ(-1, typeAfterDecayEndingAt(nan, 10, Ball{-30, -30, 0, 0}));
+    EXPECT_EQ(-1, typeAfterDecayEndingAt(10, nan, Ball{-30, -30, 0, 0}));
+    // a neighbour that cannot be placed
+    EXPECT_EQ(-1, typeAfterDecayEndingAt(10, 10, Ball{-30, -30, 0, 0},
+                                         {{"A", 9, nan, 10, 0, 0, 0, false}}));
+    EXPECT_EQ(-1, typeAfterDecayEndingAt(10, 10, Ball{nan, 10, 0, 0}));
+    // the same steps with readable numbers decide
+    EXPECT_EQ(2, typeAfterBallStep(Vector2D(10, -8.8), kicked, Vector2D()));
+    EXPECT_EQ(3, typeAfterDecayEndingAt(10, 10, Ball{-30, -30, 0, 0}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -382,4 +383,88 @@ TEST(BasicClientTest, CorruptCompressedDatagramIsReportedAndNotDelivered) {
     EXPECT_EQ(recvWithin(client, 300), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_STREQ(client.message(), "");
+}
+
+TEST(BasicClientTest, CompressedDatagramLongerThanTheLargestMessageIsDropped) {
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+    client.setCompressionLevel(6);
+    server.setCompression(9);
+
+    // Inflated sizes with the NUL: 8192 is the largest message, anything longer is dropped.
+    const std::string largest(8191, 'x');
+    const std::string longer(8192, 'x');
+    const std::string bomb(2600000, 'x');
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(server.send(bomb));
+    ASSERT_TRUE(server.send(longer));
+    ASSERT_TRUE(server.send(largest));
+    const int n = recvWithin(client, kWaitMs);
+    const std::string text = client.message();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(text, largest);
+    const std::string line = "***ERROR*** BasicClient::recvMessage() dropped a compressed datagram";
+    std::size_t lines = 0;
+    for (std::size_t pos = err.find(line); pos != std::string::npos; pos = err.find(line, pos + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << err;
+    EXPECT_NE(err.find("it inflates to more than 8192 bytes.\n"), std::string::npos) << err;
+}
+
+TEST(BasicClientTest, IntervalLimitCutsLongIntervals) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    BasicClient client;
+    ScriptedAgent agent(client);
+    agent.on_start = [&](BasicClient& c) {
+        c.setIntervalLimitMSec(30);
+        const bool ok = c.connectTo("127.0.0.1", server.port(), 20);
+        testing::internal::CaptureStderr();
+        c.setIntervalMSec(1000000000L);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "***WARNING*** interval msec [1000000000] is longer than the wait limit; using "
+                  "[30]\n");
+        return ok;
+    };
+    agent.on_timeout = [](BasicClient& c, int count, int) {
+        if (count == 2) {
+            c.setIntervalMSec(25);      // below the limit: taken as it is
+            c.setIntervalLimitMSec(5);  // counts as 10 and cuts the current interval
+        }
+        if (count == 4) c.setServerAlive(false);
+    };
+    client.run(&agent);
+    EXPECT_EQ(agent.timeouts,
+              (std::vector<std::pair<int, int>>{{1, 30}, {2, 60}, {3, 70}, {4, 80}}));
+}
+
+TEST(BasicClientTest, DiscardedDatagramsNeitherResetNorStopTheTimeouts) {
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+
+    // Foreign datagrams, from another address and from other ports of the server's address,
+    // arrive faster than the interval ends.
+    std::atomic<bool> flooding(true);
+    std::thread flood([&] {
+        for (int i = 0; flooding; ++i) {
+            server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    ScriptedAgent agent(client);
+    agent.on_start = [](BasicClient&) { return true; };
+    agent.on_timeout = [](BasicClient& c, int count, int) {
+        if (count == 4) c.setServerAlive(false);
+    };
+    client.run(&agent);
+    flooding = false;
+    flood.join();
+
+    EXPECT_EQ(agent.timeouts,
+              (std::vector<std::pair<int, int>>{{1, 50}, {2, 100}, {3, 150}, {4, 200}}));
+    EXPECT_TRUE(agent.texts.empty());
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "orvik/rcg/types.h"
+#include "orvik/rcg/util.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -172,6 +175,72 @@ TEST_F(PlayerParamTest, PositionalMessages) {
     EXPECT_EQ(pp.playerTypes(), 11);
     EXPECT_EQ(pp.subsMax(), 4);
     EXPECT_EQ(pp.ptMax(), 2);
+}
+
+// A count the system cannot hold is refused in every form with one line; the previous count
+// stays and the other values of the message are still taken.
+TEST_F(PlayerParamTest, PlayerTypesOutsideTheBoundAreRefused) {
+    static_assert(PlayerParam::MAX_PLAYER_TYPES <= 32767, "the game log holds 16 bits");
+    struct Case {
+        const char* msg;
+        double version;
+        const char* value;  // as the refusal line shows it
+    };
+    const Case cases[] = {
+        {"(player_param (player_types -1)(pt_max 5))", 13.0, "-1"},
+        {"(player_param (player_types 1001)(pt_max 5))", 13.0, "1001"},
+        {"(player_param (pt_max 5)(player_types 2000000000))", 8.0, "2000000000"},
+        {"(player_param (player_types 2147483647)(pt_max 5))", 13.0, "2147483647"},
+        {"(player_param -5 3 5 0 0 0 -0.1 0.1 25 0 0 -100 -0.1 0.1 1 0 50 -0.004 -0.004)", 7.0,
+         "-5"},
+        {"(player_param 1001 3 5 0 0 0 -0.1 0.1 25 0 0 -100 -0.1 0.1 1 0 50 -0.004 -0.004)", 7.0,
+         "1001"},
+        {"(player_param 2000000000 3 5)", 7.0, "2000000000"},
+    };
+    std::string err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        ASSERT_TRUE(parse("(player_param (player_types 18)(pt_max 1))", 13.0, &err));
+        EXPECT_FALSE(parse(c.msg, c.version, &err));
+        EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
+        EXPECT_EQ(PlayerParam::i().playerTypeCount(), 18);
+        EXPECT_EQ(PlayerParam::i().ptMax(), 5);
+        EXPECT_EQ(err.find("player_param:"), 0u) << err;
+        EXPECT_NE(err.find(std::string(" player_types ") + c.value +
+                           " refused (not from 0 to 1000), keeping 18\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+
+    // The limits themselves are taken.
+    for (int count : {0, PlayerParam::MAX_PLAYER_TYPES}) {
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(
+            parse("(player_param (player_types " + std::to_string(count) + "))", 13.0, &err));
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(PlayerParam::i().playerTypes(), count);
+        EXPECT_TRUE(parse("(player_param " + std::to_string(count) +
+                              " 3 1 0 0 0 -0.1 0.1 25 0 0 -100 -0.1 0.1 1 0 50 -0.004 -0.004)",
+                          7.0, &err));
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(PlayerParam::i().playerTypes(), count);
+    }
+}
+
+// A count that did not come through a message (a game-log record holds any 16-bit value) is
+// still bounded where tables are sized.
+TEST_F(PlayerParamTest, TypeCountIsBoundedWhateverSetIt) {
+    orvik::rcg::player_params_t rec;
+    PlayerParam::i().convertTo(rec);
+    for (const int count : {-5, 0, 18, 1000, 1001, 32767}) {
+        SCOPED_TRACE(count);
+        rec.player_types = orvik::rcg::hitons(count);
+        PlayerParam::instance().convertFrom(rec);
+        ASSERT_EQ(PlayerParam::i().playerTypes(), count);
+        EXPECT_EQ(PlayerParam::i().playerTypeCount(),
+                  std::min(std::max(count, 0), PlayerParam::MAX_PLAYER_TYPES));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -158,27 +157,6 @@ TEST(PlayerTypeSet, CapturedSession) {
         SCOPED_TRACE("NewServerParamResetsTheDefaultType");
         NewServerParamResetsTheDefaultType();
     }
-}
-
-// Works on whatever the registry holds, so it may run alone or after the session.
-TEST(PlayerTypeSet, AbsurdTypeCountsNeverThrow) {
-    PlayerTypeSet& set = PlayerTypeSet::instance();
-    parsePlayerParam("(player_param (player_types -5))");
-    EXPECT_EQ(insertMessage("(player_type (id 1)(player_speed_max 9))"),
-              "player types over flow\n");
-
-    const size_t before = set.playerTypeMap().size();
-    parsePlayerParam("(player_param (player_types " + std::to_string(INT_MAX) + "))");
-    EXPECT_EQ(insertMessage("(player_type (id 2000000000)(player_speed_max 1.2))"), "");
-    EXPECT_EQ(set.playerTypeMap().size(), before + 1);
-    ASSERT_NE(set.get(2000000000), nullptr);
-    EXPECT_EQ(insertMessage("(player_type (id -2)(player_speed_max 1.2))"),
-              "PlayerType id read error. (player_type (id -2)(player_speed_max 1.2))\n");
-
-    parsePlayerParam("(player_param (player_types 0))");
-    EXPECT_EQ(insertMessage("(player_type (id 0)(player_speed_max 1.2))"),
-              "player types over flow\n");
-    EXPECT_EQ(set.playerTypeMap().size(), before + 1);
 }
 
 }  // namespace

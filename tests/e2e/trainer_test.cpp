@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -383,6 +384,268 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
     }
 }
 
+// Hostile servers and bad start-up input: each case ends with a clear line, in bounded time,
+// with nothing taken over.
+
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(part); pos != std::string::npos;
+         pos = text.find(part, pos + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Starts srv and a trainer against it, and waits for the trainer's init.
+void startTrainer(StandInServer& srv, ChildProcess& proc, const std::vector<std::string>& extra) {
+    ASSERT_TRUE(srv.start());
+    ASSERT_TRUE(proc.start(trainerArgs(srv, extra)));
+    ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
+}
+
+std::string failedStartLine(const std::string& host, int port, const std::string& reason) {
+    return "trainer: ***ERROR*** no session with the server at host " + host + " port " +
+           std::to_string(port) + ": " + reason + "\n";
+}
+
+// Sends foreign datagrams to the latest client until destroyed: from another address and from
+// other ports of the server's own address.
+class ForeignSender {
+  public:
+    ForeignSender(StandInServer& server, int pause_ms)
+        : M_running(true), M_thread([this, &server, pause_ms] {
+              for (int i = 0; M_running; ++i) {
+                  server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x");
+                  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+              }
+          }) {}
+    ~ForeignSender() {
+        M_running = false;
+        M_thread.join();
+    }
+
+  private:
+    std::atomic<bool> M_running;
+    std::thread M_thread;
+};
+
+}  // namespace
+
+TEST_F(TrainerProgramTest, CompressionBombIsDroppedWithOneLine) {
+    server.setAnswerCompression(true);
+    startGreeted({"-t", "Blue", "--compression", "9"});
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 9)"), kWait));
+    ASSERT_TRUE(server.send(serverParam(false)));
+    // Megabytes of one far player in a few kilobytes each.
+    for (const char* unum : {"1", "2"}) {
+        std::string players;
+        const std::string far = std::string(" ((p \"Red\" ") + unum + ") 40 0 0 0 180 0)";
+        for (int i = 0; i < 110000; ++i) players += far;
+        const std::string bomb = view(players);
+        ASSERT_GT(bomb.size(), 2500000u);
+        ASSERT_LT(orvik_test::zlibFrame(bomb + '\0', 9).size(), 8192u);
+        ASSERT_TRUE(server.send(bomb));
+    }
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait)) << child.currentErr();
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(2u, countOf(r.err, "inflates to more than 8192 bytes.\n")) << r.err;
+}
+
+TEST_F(TrainerProgramTest, AnotherPortOfTheServerAddressCannotTakeOver) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    // A kickable view and the game's end, from other ports of 127.0.0.1 and from the port the
+    // init went to: neither answered nor obeyed.
+    ASSERT_TRUE(server.sendFrom("127.0.0.1", view(kAtBall)));
+    ASSERT_TRUE(server.sendFrom("127.0.0.1", "(hear referee 0 time_over)"));
+    ASSERT_TRUE(server.sendFromServerPort(view(kAtBall)));
+    ASSERT_TRUE(server.sendFromServerPort("(hear referee 0 time_over)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(textsAfterGreeting().empty()) << ::testing::PrintToString(textsAfterGreeting());
+
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(say move player)"), kWait));
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<ReceivedDatagram> got = server.received();
+    ASSERT_EQ(7u, got.size());
+    for (std::size_t i = 1; i < got.size(); ++i) {
+        EXPECT_EQ(server.replyPort(), got[i].local_port) << got[i].text;
+    }
+}
+
+TEST_F(TrainerProgramTest, CompressionRepliesOtherThanTheLevelAskedForChangeNothing) {
+    startGreeted({"-t", "Blue", "--compression", "6"});
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), kWait));
+    const std::vector<std::string> replies = {"(ok compression 6abc)",
+                                              "(ok compression 4294967297)",
+                                              "(ok compression 1e308)", "(ok compression 3)"};
+    for (const std::string& reply : replies) ASSERT_TRUE(server.send(reply));
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ReceivedDatagram recover;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait, &recover));
+    EXPECT_FALSE(recover.compressed);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    for (const std::string& reply : replies) {
+        EXPECT_TRUE(contains(r.err, "trainer: [0, 0] ***ERROR*** parse error. " + reply + "\n"))
+            << r.err;
+    }
+    EXPECT_FALSE(contains(r.err, "set compression level")) << r.err;
+}
+
+TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
+    // The game's end and a signal close together: the signal lands at varied points of the
+    // exit. Either the handler ends the program first, or the signal stays pending.
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE(trial);
+        StandInServer srv;
+        ChildProcess proc;
+        startTrainer(srv, proc, {});
+        ASSERT_TRUE(srv.send("(init ok)"));
+        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_TRUE(srv.send("(hear referee 0 time_over)"));
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
+        proc.signal(trial % 2 ? SIGTERM : SIGINT);
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.term_signal);
+        EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
+        EXPECT_EQ(r.exit_status == 1, contains(r.err, "Killed. Exiting trainer...\n")) << r.err;
+        EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
+        EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
+    }
+}
+
+TEST_F(TrainerProgramTest, SignalDuringAFloodOfViews) {
+    startGreeted({"-t", "Blue"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(server.send(view(kAway)));
+        if (i == 1000) {
+            ASSERT_TRUE(child.signal(SIGTERM));
+        }
+    }
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_TRUE(contains(r.err, "Killed. Exiting trainer...\n")) << r.err;
+}
+
+TEST_F(TrainerProgramTest, LongWaitLimitIsHonoured) {
+    startGreeted({"--server_wait_seconds", "3000000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(child.running());
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+}
+
+TEST_F(TrainerProgramTest, HugeStepLengthStillEndsOnSilence) {
+    const std::string huge = "(server_param (simulator_step 1000000)(slow_down_factor 1000))";
+    for (const bool before_init_reply : {false, true}) {
+        SCOPED_TRACE(before_init_reply);
+        StandInServer srv;
+        ChildProcess proc;
+        startTrainer(srv, proc, {"--server_wait_seconds", "1"});
+        if (before_init_reply) {
+            ASSERT_TRUE(srv.send(huge));
+        }
+        ASSERT_TRUE(srv.send("(init ok)"));
+        if (!before_init_reply) {
+            ASSERT_TRUE(srv.send(huge));
+        }
+        const ProcessResult r = proc.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.exit_status);
+        EXPECT_TRUE(contains(r.err, "is longer than the wait limit; using [1000]\n")) << r.err;
+    }
+}
+
+TEST_F(TrainerProgramTest, ForeignDatagramsDoNotKeepASilentServerAlive) {
+    startGreeted({"--server_wait_seconds", "1"});
+    ProcessResult r;
+    {
+        // Faster than the loop's interval, so a wait never ends without a datagram.
+        ForeignSender foreign(server, 20);
+        r = child.wait(kWait);
+    }
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
+              server.receivedTexts());
+}
+
+TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {"--server_wait_seconds", "1"})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    const ProcessResult silent = child.wait(kWait);
+    EXPECT_FALSE(silent.timed_out);
+    EXPECT_EQ(1, silent.exit_status);
+    EXPECT_TRUE(contains(silent.err, failedStartLine("127.0.0.1", server.port(),
+                                                     "no answer to the init within 1 seconds")))
+        << silent.err;
+
+    // An error reply is no answer to the init: the wait limit ends the start.
+    StandInServer refusing;
+    ASSERT_TRUE(refusing.start());
+    refusing.addReply(R"(^\(init )", {"(error no_more_team_or_player_or_goalie)"});
+    const ProcessResult refused =
+        orvik_test::runProcess(trainerArgs(refusing, {"--server_wait_seconds", "1"}), kWait);
+    EXPECT_EQ(1, refused.exit_status);
+    EXPECT_TRUE(contains(refused.err, failedStartLine("127.0.0.1", refusing.port(),
+                                                      "no answer to the init within 1 seconds")))
+        << refused.err;
+    refusing.stop();
+
+    const struct {
+        const char* host;
+        const char* port;
+    } unreachable[] = {
+        {"no-such-host.invalid", "6001"}, {"127.0.0.1", "70000"}, {"127.0.0.1", "0"}};
+    for (const auto& u : unreachable) {
+        SCOPED_TRACE(std::string(u.host) + " " + u.port);
+        const ProcessResult r =
+            orvik_test::runProcess({ORVIK_TRAINER_BIN, "--host", u.host, "--port", u.port}, kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_TRUE(
+            contains(r.err, failedStartLine(u.host, std::stoi(u.port), "the connection failed")))
+            << r.err;
+    }
+}
+
+TEST_F(TrainerProgramTest, RefusedInitNamesTheServer) {
+    ASSERT_TRUE(child.start(trainerArgs(server, {})));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_TRUE(server.send("(init error)"));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_TRUE(contains(r.err,
+                         "trainer: Failed to init trainer.. init reply message=[(init "
+                         "error)]\n" +
+                             failedStartLine("127.0.0.1", server.port(), "the init was refused")))
+        << r.err;
+}
+
+TEST_F(TrainerProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {
+    for (const std::string name :
+         {"", "Blue Red", "Blue(", "Blue)", "Bl\"ue", "../Blue", "Bl\tue", "Blue\n(recover)"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = orvik_test::runProcess(trainerArgs(server, {"-t", name}), kWait);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_TRUE(contains(r.err, "trainer: ***ERROR*** refused team name [")) << r.err;
+        EXPECT_EQ(1u, countOf(r.err, "\n")) << r.err;
+    }
+    EXPECT_FALSE(server.waitForCount(1, 200));
+}
+
 TEST(TrainerProgramStartTest, HelpPrintsBothOptionGroups) {
     const ProcessResult r = orvik_test::runProcess({ORVIK_TRAINER_BIN, "--help"}, kWait);
     EXPECT_EQ(1, r.exit_status);
@@ -407,7 +670,7 @@ TEST(TrainerProgramStartTest, HelpPrintsBothOptionGroups) {
 }
 
 TEST_F(TrainerProgramTest, UnsupportedVersionsAreRefused) {
-    for (const char* version : {"14", "0.5"}) {
+    for (const char* version : {"14", "0.5", "nan", "inf", "-inf"}) {
         const ProcessResult r =
             orvik_test::runProcess(trainerArgs(server, {"--version", version}), kWait);
         EXPECT_EQ(1, r.exit_status);
@@ -453,7 +716,7 @@ TEST_F(TrainerProgramTest, RefusedInitReplyEndsTheProgram) {
     ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
     ASSERT_TRUE(server.send("(reconnect 2)"));
     const ProcessResult r = child.wait(kWait);
-    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(1, r.exit_status);
     EXPECT_TRUE(
         contains(r.err, "trainer: Failed to init trainer.. init reply message=[(reconnect 2)]\n"))
         << r.err;

@@ -145,3 +145,37 @@ TEST(GZDecompressorTest, CorruptInputReportsZlibError) {
     EXPECT_EQ(inflated(d, compressed(c, text), &result), text);
     EXPECT_EQ(result, Z_BUF_ERROR);
 }
+
+TEST(GZDecompressorTest, OutputLimitDropsLongerTextsAndKeepsWorking) {
+    GZCompressor c(9);
+    const int kLimit = 8192;
+    GZDecompressor d(kLimit);
+    const struct {
+        std::size_t size;
+        bool delivered;
+    } cases[] = {
+        {5, true},     {8191, true},     {8192, true},
+        {8193, false}, {3000000, false},  // a few kilobytes that inflate to megabytes
+        {100, true},                      // the stream works again after a refusal
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.size);
+        const std::string text(k.size, 'p');
+        const std::string z = compressed(c, text);
+        ASSERT_LT(z.size(), 8192u);
+        int result = 0;
+        const std::string out = inflated(d, z, &result);
+        if (k.delivered) {
+            EXPECT_EQ(out, text);
+            EXPECT_EQ(result, Z_BUF_ERROR);
+        } else {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(result, GZDecompressor::OUTPUT_TOO_LARGE);
+        }
+    }
+
+    // Without a limit the same datagram inflates whole.
+    GZDecompressor unbounded;
+    const std::string big(3000000, 'p');
+    EXPECT_EQ(inflated(unbounded, compressed(c, big)), big);
+}

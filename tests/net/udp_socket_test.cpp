@@ -112,6 +112,44 @@ TEST(UDPSocketTest, FollowsTheReplyPortOfTheServerAddressOnly) {
     }
 }
 
+TEST(UDPSocketTest, AfterTheFirstAnswerOnlyItsAddressAndPortAreAccepted) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ReceivedDatagram got;
+    sendAndCapture(socket, server, "(init)", &got);
+
+    char buf[256];
+    ASSERT_TRUE(server.send("(init ok)"));
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 10);
+
+    // Another port of the server's own address, and the port the init went to: both dropped,
+    // and the replies keep going to the port that answered first.
+    ASSERT_TRUE(server.sendFrom("127.0.0.1", "(other port)"));
+    ASSERT_TRUE(server.sendFromServerPort("(init port)"));
+    EXPECT_EQ(receiveWithin(socket, buf, sizeof(buf), 200), 0);
+    sendAndCapture(socket, server, "(after take-over)", &got);
+    EXPECT_EQ(got.local_port, server.replyPort());
+
+    ASSERT_TRUE(server.sendFrom("127.0.0.1", "(other port)"));
+    ASSERT_TRUE(server.send("(real)"));
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 7);
+    EXPECT_STREQ(buf, "(real)");
+}
+
+TEST(UDPSocketTest, PortsOutsideTheRangeAreRefused) {
+    for (const int port : {0, -1, 65536, 70000}) {
+        SCOPED_TRACE(port);
+        testing::internal::CaptureStderr();
+        UDPSocket socket("127.0.0.1", port);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "***ERROR*** BasicSocket::setAddr() port out of range [" + std::to_string(port) +
+                      "]\n");
+        EXPECT_EQ(socket.fd(), -1);
+    }
+}
+
 TEST(UDPSocketTest, ReceiveIntoSmallerBufferReturnsBufferSize) {
     StandInServer server;
     ASSERT_TRUE(server.start());

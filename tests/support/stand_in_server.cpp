@@ -311,6 +311,13 @@ bool StandInServer::sendFrom(const std::string& source_address, const std::strin
     return ok;
 }
 
+bool StandInServer::sendFromServerPort(const std::string& text, int client) {
+    std::lock_guard<std::mutex> lock(M_mutex);
+    const int i = clientIndexLocked(client);
+    if (i < 0) return false;
+    return sendBytesLocked(M_fd, frameLocked(text), i);
+}
+
 void StandInServer::addReply(const std::string& pattern, const std::vector<std::string>& replies) {
     std::lock_guard<std::mutex> lock(M_mutex);
     std::regex check(pattern);  // a malformed pattern fails here, in the caller's thread

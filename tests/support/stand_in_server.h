@@ -94,9 +94,12 @@ class StandInServer {
     bool send(const std::string& text, int client = -1);
     // Sends the bytes unchanged from the client's reply port.
     bool sendRaw(const std::string& bytes, int client = -1);
-    // Sends the text and its NUL, framed as set, from another local address such as
-    // "127.0.0.2" (any free port there) to the client.
+    // Sends the text and its NUL, framed as set, from a fresh socket on a local address (any
+    // free port there) to the client: another address such as "127.0.0.2", or the server's own
+    // "127.0.0.1", which makes it a port other than port() and the reply port.
     bool sendFrom(const std::string& source_address, const std::string& text, int client = -1);
+    // Sends the text and its NUL, framed as set, from port() instead of the reply port.
+    bool sendFromServerPort(const std::string& text, int client = -1);
 
     // Scripted answers: whenever a received datagram's text matches the pattern (a regular
     // expression, searched), the replies are sent to its client in order. Rules are tried in

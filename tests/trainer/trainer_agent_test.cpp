@@ -204,14 +204,27 @@ TEST_F(TrainerAgentTest, InitReplyWithDefaultsSwitchesTheViewOnOnly) {
 
 TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
     const char* const replies[] = {"(reconnect 3)", "(init error)"};
+    const std::string failed =
+        "trainer: ***ERROR*** no session with the server at host 127.0.0.1 "
+        "port " +
+        std::to_string(server.port()) + ": the init was refused\n";
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
         client.setServerAlive(true);
-        EXPECT_EQ(
-            std::string("trainer: Failed to init trainer.. init reply message=[") + reply + "]\n",
-            parseErr(reply));
+        EXPECT_EQ(std::string("trainer: Failed to init trainer.. init reply message=[") + reply +
+                      "]\n" + failed,
+                  parseErr(reply));
         EXPECT_FALSE(client.isServerAlive());
+        EXPECT_TRUE(agent.startFailed());
     }
+}
+
+TEST_F(TrainerAgentTest, InitReplyAfterTheSessionBeganIsNoFailedStart) {
+    parseOut("(init ok)");
+    EXPECT_EQ("trainer: Failed to init trainer.. init reply message=[(reconnect 3)]\n",
+              parseErr("(reconnect 3)"));
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_FALSE(agent.startFailed());
 }
 
 TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
@@ -236,7 +249,8 @@ TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
 }
 
 TEST_F(TrainerAgentTest, CompressionFollowsTheServersConfirmation) {
-    EXPECT_EQ("", parseErr("(ok compression x)"));
+    EXPECT_EQ("trainer: [0, 0] ***ERROR*** parse error. (ok compression x)\n",
+              parseErr("(ok compression x)"));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
     testing::internal::GetCapturedStdout();
@@ -252,6 +266,44 @@ TEST_F(TrainerAgentTest, CompressionFollowsTheServersConfirmation) {
     ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &packed));
     EXPECT_TRUE(packed.compressed);
     client.setCompressionLevel(0);
+}
+
+TEST(TrainerAgentInitTest, CompressionReplyMustNameTheLevelAskedFor) {
+    const struct {
+        const char* option;  // the compression option, "" for none
+        const char* reply;
+        bool taken;
+    } cases[] = {
+        {"6", "(ok compression 6)", true},    {"6", "(ok compression 3)", false},
+        {"6", "(ok compression 0)", false},   {"6", "(ok compression 6abc)", false},
+        {"6", "(ok compression 06)", false},  {"6", "(ok compression 4294967302)", false},
+        {"6", "(ok compression 6e0)", false}, {"", "(ok compression 9)", true},
+        {"", "(ok compression 0)", true},     {"", "(ok compression 1e308)", false},
+        {"", "(ok compression -1)", false},   {"", "(ok compression 10)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.reply);
+        BasicClient client;
+        TestTrainer agent;
+        std::vector<const char*> argv = {"orvik_trainer"};
+        if (*c.option) {
+            argv.push_back("--compression");
+            argv.push_back(c.option);
+        }
+        ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
+        client.setCompressionLevel(0);
+        testing::internal::CaptureStderr();
+        agent.parse(c.reply);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.taken
+                      ? "trainer: [0, 0] set compression level " +
+                            std::string(c.reply).substr(16, 1) + "\n"
+                      : "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.reply) + "\n",
+                  err);
+        // The level the client holds: the reply's when taken, still 0 when not.
+        const int held = client.setCompressionLevel(0);
+        EXPECT_EQ(c.taken ? std::string(c.reply).substr(16, 1) : "0", std::to_string(held));
+    }
 }
 
 TEST_F(TrainerAgentTest, TeamNamesReply) {
@@ -285,8 +337,13 @@ TEST_F(TrainerAgentTest, TypeChangeOfAnUnknownTeamNamesIt) {
 }
 
 TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
+    // Numbers beyond int are refused, not wrapped into range (4294967298 would wrap to 2).
     const char* const msgs[] = {"(ok change_player_type TeamB -2 5)",
-                                "(ok change_player_type TeamB 2 x)", "(change_player_type 2 5)"};
+                                "(ok change_player_type TeamB 2 x)",
+                                "(change_player_type 2 5)",
+                                "(ok change_player_type TeamB 4294967298 5)",
+                                "(ok change_player_type TeamB 2 4294967301)",
+                                "(ok change_player_type TeamB 2 99999999999999999999999)"};
     for (const char* msg : msgs) {
         SCOPED_TRACE(msg);
         testing::internal::CaptureStdout();
@@ -394,12 +451,40 @@ TEST_F(TrainerAgentTest, SynchronousModeActsOnlyOnThink) {
 }
 
 TEST_F(TrainerAgentTest, SilenceLongerThanTheWaitEndsTheAgent) {
+    parseOut("(init ok)");
     testing::internal::CaptureStderr();
     agent.handleTimeout(50, 5000);
     EXPECT_TRUE(client.isServerAlive());
     agent.handleTimeout(51, 5100);
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(agent.startFailed());
+}
+
+TEST_F(TrainerAgentTest, NoAnswerToTheInitIsAFailedStart) {
+    testing::internal::CaptureStderr();
+    agent.handleTimeout(50, 5000);
+    EXPECT_TRUE(client.isServerAlive());
+    EXPECT_FALSE(agent.startFailed());
+    agent.handleTimeout(51, 5100);
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+                  std::to_string(server.port()) + ": no answer to the init within 5 seconds\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(agent.startFailed());
+}
+
+TEST(TrainerAgentInitTest, LongWaitLimitsDoNotOverflow) {
+    // The limit in milliseconds is beyond the range of int: no wait the loop can report ends it.
+    BasicClient client;
+    TestTrainer agent;
+    const char* argv[] = {"orvik_trainer", "--server_wait_seconds", "3000000"};
+    ASSERT_TRUE(agent.init(&client, 3, argv));
+    client.setServerAlive(true);
+    for (const int waited : {130, 5100, 2147483647}) {
+        agent.handleTimeout(1, waited);
+        EXPECT_TRUE(client.isServerAlive()) << waited;
+    }
 }
 
 TEST_F(TrainerAgentTest, RefusedCommandIsNotSent) {
@@ -430,6 +515,10 @@ TEST(TrainerAgentInitTest, VersionRange) {
         {"13.99", true, ""},
         {"14.0", false, "Unsupported client version: 14\n"},
         {"0.5", false, "Unsupported client version: 0.5\n"},
+        {"nan", false, "Unsupported client version: nan\n"},
+        {"-nan", false, "Unsupported client version: -nan\n"},
+        {"inf", false, "Unsupported client version: inf\n"},
+        {"-inf", false, "Unsupported client version: -inf\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -469,4 +558,41 @@ TEST(TrainerAgentInitTest, EmptyHostIsRefusedAtStart) {
     EXPECT_EQ("trainer: ***ERROR*** server host name is empty\n",
               testing::internal::GetCapturedStderr());
     EXPECT_FALSE(client.isServerAlive());
+    EXPECT_TRUE(agent.startFailed());
+}
+
+TEST(TrainerAgentInitTest, TeamNamesThatWouldChangeACommandAreRefused) {
+    const struct {
+        std::string name;
+        bool accepted;
+        const char* shown;
+    } cases[] = {
+        {"Blue", true, ""},
+        {"ZORLEN_base", true, ""},
+        {"", false, ""},
+        {"Blue Red", false, "Blue Red"},
+        {"Blue(", false, "Blue("},
+        {"Blue)", false, "Blue)"},
+        {"Bl\"ue", false, "Bl\"ue"},
+        {"../x", false, "../x"},
+        {std::string("Bl\tue"), false, "Bl\\x09ue"},
+        {std::string("Bl\x1b[2Jue"), false, "Bl\\x1b[2Jue"},
+        {std::string("Bl\x7fue"), false, "Bl\\x7fue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasicClient client;
+        client.setServerAlive(true);
+        TestTrainer agent;
+        const char* argv[] = {"orvik_trainer", "--team_name", c.name.c_str()};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.accepted ? std::string()
+                             : "trainer: ***ERROR*** refused team name [" + std::string(c.shown) +
+                                   "]: a team name must not be empty and must not hold blanks, "
+                                   "parentheses, double quotes, '/' or control characters.\n",
+                  err);
+        EXPECT_EQ(c.accepted, client.isServerAlive());
+    }
 }

@@ -1,0 +1,346 @@
+#include "orvik/coach/coach_audio_sensor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvik/common/logger.h"
+#include "support/fixtures.h"
+
+using orvik::CoachAudioSensor;
+using orvik::GameTime;
+using orvik::HeardMessage;
+using orvik::SayMessageParser;
+
+namespace {
+
+// One call a fake parser received.
+struct Call {
+    char header;
+    int sender;
+    std::string msg;
+    GameTime time;
+};
+
+// Answers its header with a fixed result and records every call.
+class FakeParser : public SayMessageParser {
+  private:
+    char M_header;
+    int M_result;
+    std::vector<Call>* M_calls;
+
+  public:
+    FakeParser(char header, int result, std::vector<Call>* calls)
+        : M_header(header), M_result(result), M_calls(calls) {}
+    char header() const override { return M_header; }
+    int parse(int sender, const double&, const char* msg, const GameTime& current) override {
+        M_calls->push_back(Call{M_header, sender, msg, current});
+        return M_result;
+    }
+};
+
+// A sensor of team "Orcas" with fake parsers for 'w' (1 character) and 'b' (fails), and dlog
+// writing level 2 to a temporary file.
+class CoachAudioSensorTest : public testing::Test {
+  protected:
+    CoachAudioSensor M_sensor;
+    std::vector<Call> M_calls;
+    std::string M_path;
+    GameTime M_log_time{3, 0};
+
+    void SetUp() override {
+        M_path =
+            testing::TempDir() + "coach_audio_sensor_test_" + std::to_string(getpid()) + ".log";
+        orvik::dlog.open(M_path);
+        orvik::dlog.setLogFlag(&M_log_time, 2, true);
+        M_sensor.setTeamName("Orcas");
+        add('w', 1);
+        add('b', -1);
+    }
+
+    void TearDown() override {
+        orvik::dlog.setLogFlag(nullptr, 2, false);
+        orvik::dlog.flush();
+        std::remove(M_path.c_str());
+    }
+
+    void add(char header, int result) {
+        M_sensor.addParser(SayMessageParser::Ptr(new FakeParser(header, result, &M_calls)));
+    }
+
+    // Parses one player message and returns what went to standard error.
+    std::string hear(const std::string& msg, const GameTime& t = GameTime(3, 0)) {
+        testing::internal::CaptureStderr();
+        M_sensor.parsePlayerMessage(msg.c_str(), t);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> v;
+        for (const HeardMessage& m : M_sensor.teammateMessages()) {
+            v.push_back(m.message_);
+        }
+        return v;
+    }
+
+    std::string logged() {
+        orvik::dlog.flush();
+        std::ifstream in(M_path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+typedef std::vector<std::string> Texts;
+
+}  // namespace
+
+TEST_F(CoachAudioSensorTest, OwnTextIsKeptAndWalkedUntilAFailure) {
+    EXPECT_EQ("", hear("(hear 3 (p \"Orcas\" 7) \"wb\")"));
+    ASSERT_EQ(1u, M_sensor.teammateMessages().size());
+    const HeardMessage& m = M_sensor.teammateMessages().front();
+    EXPECT_EQ(7, m.sender_);
+    EXPECT_EQ(0.0, m.dir_);
+    EXPECT_EQ("wb", m.message_);
+    ASSERT_EQ(2u, M_calls.size());
+    EXPECT_EQ('w', M_calls[0].header);
+    EXPECT_EQ("wb", M_calls[0].msg);
+    EXPECT_EQ(7, M_calls[0].sender);
+    EXPECT_EQ(GameTime(3, 0), M_calls[0].time);
+    EXPECT_EQ('b', M_calls[1].header);
+    EXPECT_EQ("b", M_calls[1].msg);
+    EXPECT_NE(std::string::npos,
+              logged().find("3 2 T CoachAudioSensor: new cycle teammate audio [3,0]\n"));
+}
+
+TEST_F(CoachAudioSensorTest, SeveralMessagesInOneText) {
+    add('x', 3);
+    hear("(hear 3 (p \"Orcas\" 2) \"wxyzww\")");
+    ASSERT_EQ(4u, M_calls.size());
+    EXPECT_EQ("wxyzww", M_calls[0].msg);
+    EXPECT_EQ("xyzww", M_calls[1].msg);
+    EXPECT_EQ("ww", M_calls[2].msg);
+    EXPECT_EQ("w", M_calls[3].msg);
+}
+
+TEST_F(CoachAudioSensorTest, SaidTextForms) {
+    const struct {
+        const char* msg;
+        Texts kept;
+    } cases[] = {
+        {"(hear 3 (p \"Orcas\" 7) \"wb\")", {"wb"}},
+        {"(hear 3 (p \"Orcas\" 7) wb)", {"wb"}},               // unquoted: up to the last ')'
+        {"(hear 3 (p \"Orcas\" 1 goalie) \"w\")", {"w"}},      // the goalie mark is stepped over
+        {"(hear 3 (p \"Orcas\" 7) \"w\"b\")", {"w\"b"}},       // cut at the last quote
+        {"  (  hear 3 ( p \"Orcas\"   7)   \"w\"  )", {"w"}},  // blanks as scanf skips them
+        {"(hear 3 (p \"Orcas\" 7) \"\")", {}},                 // empty text
+        {"(hear 3 (p \"Orcas\" 7) \"w)b\")", {"w)b"}},
+        {"(hear 3 (player \"Orcas\" 7) \"w\")", {"w"}},  // any sender kind starting with 'p'
+    };
+    for (const auto& k : cases) {
+        CoachAudioSensor sensor;
+        sensor.setTeamName("Orcas");
+        testing::internal::CaptureStderr();
+        sensor.parsePlayerMessage(k.msg, GameTime(3, 0));
+        testing::internal::GetCapturedStderr();
+        Texts kept;
+        for (const HeardMessage& m : sensor.teammateMessages()) {
+            kept.push_back(m.message_);
+        }
+        EXPECT_EQ(k.kept, kept) << k.msg;
+    }
+}
+
+TEST_F(CoachAudioSensorTest, IgnoredAndRefusedTexts) {
+    const std::string unsupported =
+        " ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [";
+    const std::string long_team(40, 'T');
+    const struct {
+        std::string msg;
+        std::string err;  // what standard error shows
+    } cases[] = {
+        {"(hear 3 (p \"Herons\" 7) \"wb\")", ""},  // the other team: silent
+        {"(hear 3 (p \"Herons\" 12) \"wb\")",
+         "[3, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = 12\n"},
+        {"(hear 3 (p \"Orcas\" 0) \"w\")",
+         "[3, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = 0\n"},
+        {"(hear 3 (p \"Orcas\" 99999999999) \"w\")",
+         "[3, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal player number = "
+         "2147483647\n"},
+        {"(hear 3 referee play_on)", "[3, 0]" + unsupported + "(hear 3 referee play_on)]\n"},
+        {"(hear 3 (c \"Orcas\" 7) \"w\")",
+         "[3, 0]" + unsupported + "(hear 3 (c \"Orcas\" 7) \"w\")]\n"},
+        {"(hear x (p \"Orcas\" 7) \"w\")",
+         "[3, 0]" + unsupported + "(hear x (p \"Orcas\" 7) \"w\")]\n"},
+        {"(hear 3 (p \"" + long_team + "\" 7) \"w\")",
+         "[3, 0]" + unsupported + "(hear 3 (p \"" + long_team + "\" 7) \"w\")]\n"},
+        {"", "[3, 0]" + unsupported + "]\n"},
+        // No blank after the sender: nothing to read beyond the end.
+        {"(hear 3 (p \"Orcas\" 7)", "[3, 0]" + unsupported + "(hear 3 (p \"Orcas\" 7)]\n"},
+        {"(hear 3 (p \"Orcas\" 7", "[3, 0]" + unsupported + "(hear 3 (p \"Orcas\" 7]\n"},
+        // Cut in the middle: no closing quote.
+        {"(hear 3 (p \"Orcas\" 7) \"wbzV",
+         "[3, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. "
+         "[wbzV]\n"},
+        {"(hear 3 (p \"Orcas\" 7) ",
+         "[3, 0] ***ERROR*** CoachAudioSensor::parsePlayerMessage. Illegal quated message. []\n"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.err, hear(k.msg)) << k.msg;
+        EXPECT_TRUE(M_sensor.teammateMessages().empty()) << k.msg;
+        EXPECT_TRUE(M_calls.empty()) << k.msg;
+    }
+    EXPECT_EQ(GameTime(-1, 0), M_sensor.teammateMessageTime());
+}
+
+TEST_F(CoachAudioSensorTest, NothingBeforeTheTeamName) {
+    CoachAudioSensor sensor;
+    sensor.addParser(SayMessageParser::Ptr(new FakeParser('w', 1, &M_calls)));
+    testing::internal::CaptureStderr();
+    sensor.parsePlayerMessage("(hear 3 (p \"Orcas\" 7) \"w\")", GameTime(3, 0));
+    sensor.parsePlayerMessage("garbage", GameTime(3, 0));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(sensor.teammateMessages().empty());
+    EXPECT_TRUE(M_calls.empty());
+    EXPECT_EQ("", sensor.teamName());
+    sensor.setTeamName("Orcas");
+    EXPECT_EQ("\"Orcas\"", sensor.teamName());
+}
+
+TEST_F(CoachAudioSensorTest, UnknownHeaderStopsTheWalkButKeepsTheText) {
+    EXPECT_EQ("", hear("(hear 3 (p \"Orcas\" 4) \"wqw\")"));
+    EXPECT_EQ(Texts({"wqw"}), texts());
+    ASSERT_EQ(1u, M_calls.size());
+    EXPECT_NE(std::string::npos,
+              logged().find("3 2 T CoachAudioSensor: unsupported message [qw] in [wqw]\n"));
+}
+
+TEST_F(CoachAudioSensorTest, TextsOfOneTimeAccumulate) {
+    hear("(hear 3 (p \"Orcas\" 4) \"w\")", GameTime(3, 0));
+    hear("(hear 3 (p \"Orcas\" 5) \"ww\")", GameTime(3, 0));
+    EXPECT_EQ(Texts({"w", "ww"}), texts());
+    hear("(hear 3 (p \"Orcas\" 5) \"www\")", GameTime(3, 1));  // next stopped step
+    EXPECT_EQ(Texts({"www"}), texts());
+    EXPECT_EQ(GameTime(3, 1), M_sensor.teammateMessageTime());
+    hear("(hear 4 (p \"Orcas\" 5) \"wwww\")", GameTime(4, 0));
+    EXPECT_EQ(Texts({"wwww"}), texts());
+    EXPECT_EQ(GameTime(4, 0), M_calls.back().time);
+    const std::string log = logged();
+    EXPECT_NE(std::string::npos, log.find("new cycle teammate audio [3,1]\n"));
+    EXPECT_NE(std::string::npos, log.find("new cycle teammate audio [4,0]\n"));
+    int records = 0;
+    for (std::string::size_type i = log.find("new cycle"); i != std::string::npos;
+         i = log.find("new cycle", i + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(3, records);
+}
+
+TEST_F(CoachAudioSensorTest, ParserRegistration) {
+    std::vector<Call> second_calls;
+    testing::internal::CaptureStderr();
+    M_sensor.addParser(SayMessageParser::Ptr(new FakeParser('b', 5, &second_calls)));
+    const std::string twice = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(
+        std::regex_match(twice, std::regex("coach_audio_sensor:[0-9]+  \\*\\*\\*ERROR\\*\\*\\* "
+                                           "CoachAudioSensor::addParser\\(\\) parser for "
+                                           "\\[b\\] is already registered\\.\n")))
+        << twice;
+    hear("(hear 3 (p \"Orcas\" 4) \"b\")");
+    EXPECT_EQ(1u, M_calls.size());  // the first 'b' parser answered
+    EXPECT_TRUE(second_calls.empty());
+    EXPECT_EQ(2u, M_sensor.parsers().size());
+
+    testing::internal::CaptureStderr();
+    M_sensor.addParser(SayMessageParser::Ptr());
+    const std::string null = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(
+        std::regex_match(null, std::regex("coach_audio_sensor:[0-9]+  \\*\\*\\*ERROR\\*\\*\\* "
+                                          "CoachAudioSensor::addParser\\(\\) NULL parser "
+                                          "object\\.\n")))
+        << null;
+
+    testing::internal::CaptureStderr();
+    M_sensor.removeParser('x');
+    EXPECT_EQ(" ***WARNING*** CoachAudioSensor::removeParser() header [x] is not registered.\n",
+              testing::internal::GetCapturedStderr());
+
+    // Removing releases the sensor's hold; the header is then unknown.
+    SayMessageParser::Ptr w(new FakeParser('r', 1, &M_calls));
+    M_sensor.addParser(w);
+    EXPECT_EQ(2, w.use_count());
+    testing::internal::CaptureStderr();
+    M_sensor.removeParser('r');
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(1, w.use_count());
+    M_calls.clear();
+    hear("(hear 3 (p \"Orcas\" 4) \"r\")");
+    EXPECT_TRUE(M_calls.empty());
+}
+
+TEST_F(CoachAudioSensorTest, WalkEndsOnAParserThatDoesNotAdvance) {
+    add('z', 0);    // consumes nothing
+    add('y', 100);  // claims more than is left
+    hear("(hear 3 (p \"Orcas\" 4) \"wzw\")");
+    hear("(hear 3 (p \"Orcas\" 4) \"wyw\")");
+    ASSERT_EQ(4u, M_calls.size());
+    EXPECT_EQ('z', M_calls[1].header);
+    EXPECT_EQ('y', M_calls[3].header);
+}
+
+TEST_F(CoachAudioSensorTest, CapturedPlayerTexts) {
+    const std::vector<std::string> lines =
+        orvik_test::readFixtureLines("protocol-13/coach_received.txt");
+    CoachAudioSensor sensor;
+    sensor.setTeamName("TeamA");
+    int heard = 0;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 6, "(hear ") != 0 || line.find(" (p ") == std::string::npos) {
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        sensor.parsePlayerMessage(line.c_str(), GameTime(++heard, 0));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << line;
+        ASSERT_EQ(1u, sensor.teammateMessages().size()) << line;
+        const HeardMessage& m = sensor.teammateMessages().front();
+        EXPECT_EQ("hi" + std::to_string(m.sender_), m.message_) << line;
+    }
+    EXPECT_GT(heard, 3);
+}
+
+TEST_F(CoachAudioSensorTest, TrainerText) {
+    const struct {
+        const char* msg;
+        const char* kept;
+        GameTime time;
+    } cases[] = {
+        {"(hear 12 online_coach_left \"move player\")", "move player", GameTime(9, 0)},
+        {"(hear 12 trainer move)", "move", GameTime(9, 0)},
+        {"(hear 12 trainer \"a\"b\")", "a\"b", GameTime(9, 0)},
+        {"(hear 12 trainer \"uncut", "uncut", GameTime(9, 0)},  // no end: kept as taken
+        {"(hear 12 trainer", "", GameTime(9, 0)},
+    };
+    for (const auto& k : cases) {
+        CoachAudioSensor sensor;
+        testing::internal::CaptureStderr();
+        sensor.parseTrainerMessage(k.msg, GameTime(9, 0));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << k.msg;
+        EXPECT_EQ(k.kept, sensor.trainerMessage()) << k.msg;
+        EXPECT_EQ(k.time, sensor.trainerMessageTime()) << k.msg;
+    }
+
+    CoachAudioSensor sensor;
+    testing::internal::CaptureStderr();
+    sensor.parseTrainerMessage("(hear trainer \"x\")", GameTime(9, 1));
+    EXPECT_EQ("[9, 1] ***ERRORR*** failed to parse trainer message. [(hear trainer \"x\")]\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(GameTime(-1, 0), sensor.trainerMessageTime());
+    EXPECT_EQ("", sensor.trainerMessage());
+}
