@@ -109,6 +109,27 @@ grep -m 2 '^(ok look ' "$fx/protocol-13/trainer_received.txt" | seed see_global_
 sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' |
     seed see_global_fuzz v6 '\001'
 
+# --- view reader against its strtod reference: views separated by NUL; selector bit 0 = protocol 6 ---
+nul() { tr '\n' '\0' | sed -e 's/\x00$//'; }
+for f in trainer_received coach_received; do
+    grep '^(see_global \|^(ok look ' "$fx/protocol-13/$f.txt" | nul | seed see_global_diff_fuzz "session_$f" '\000'
+done
+sed -n 1,5p "$views" | nul | seed see_global_diff_fuzz views_1_5 '\000'
+sed -n 6,10p "$views" | nul | seed see_global_diff_fuzz views_6_10 '\000'
+sed -n 11,15p "$views" | nul | seed see_global_diff_fuzz views_11_15 '\000'
+sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' | nul |
+    seed see_global_diff_fuzz v6 '\001'
+# The rare forms strtod reads: signs, white space, exponents, hexadecimal, infinities, NaN,
+# out-of-range and long numbers; then the side of a learnt name, and more than 22 players.
+g='((g r) 52.5 0) ((g l) -52.5 0)' vt=$(printf '\v')
+{ echo "(see_global 1 $g ((b) +1.5 -0.0 .5 5.) ((p \"Orcas\" +1 goalie) 1e3 -2E-2 0x1p-3 -0X.8p1 +inf -INFINITY 1e k) ((p \"Herons\"	-2)	nan	NaN(123)	1e400	1e-400 0x1P+4 $vt+.5e-3 0x t) ((p \"Herons\" 3) 1 2 3 4 5 6 1e+ +-1))"
+  echo "(see_global 2 $g ((b) 4.9406564584124654e-324 2.2250738585072011e-308 9007199254740993 0.1000000000000000055511151231257827) ((p \"Orcas\" 2147483648) 123456789012345678901234567890 -0.000000000000000000000000000001 1.7976931348623157e308 -1.7976931348623159e308 1.0000000000000002 3.0000000000000004440892098500626 inf k t))"
+  echo "(see_global 3 $g ((b) 0 0 0 0) ((p \"Herons\" 1) 10 0 0 0 0 0))"
+  echo "(see_global 4 $g ((b) 0 0 0 0) ((p \"X\" 1) 10 0 0 0 0 0) ((p \"Orcas\" 1) 1 1 0 0 0 0))"
+  printf "(see_global 5 $g ((b) 0 0 0 0)"
+  for i in $(seq 1 24); do printf ' ((p "Orcas" 1) 0 0 0 0 0 0)'; done; echo ')'; } |
+    nul | seed see_global_diff_fuzz rare_forms '\000'
+
 # --- trainer: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = use_ear ---
 recv="$fx/protocol-13/trainer_received.txt"
 lines=$(wc -l <"$recv")
@@ -276,6 +297,10 @@ view_words() {
         '((ball) ' '((p ' '((player ' '"Orcas"' '"Herons"' ' goalie)' ' k' ' t' ' f' ' 0 0 0 0'
 }
 { common_words; view_words; printf '%s\n' '!' '#' '\x0A'; referee_words | sed 's/^/!/'; } | q | sort -u >"$dict/see_global_fuzz.dict"
+{ common_words; view_words; printf '%s\n' '\x00' '\x09' '\x0A' '\x0B' '\x0C' '\x0D' '+' '-' '.' \
+      'e' 'E' 'e-' 'e+3' '0x' '0X1p-2' 'p+' 'infinity' 'INF' 'NAN' 'nan(' '1e-320' '1e309' \
+      '-0' '9007199254740993' '0.30000000000000004' '00000000000000000000001' \
+      '123456789012345678901'; } | q | sort -u >"$dict/see_global_diff_fuzz.dict"
 option_words() {
     printf '%s\n' team_name version server_wait_seconds host port compression use_eye use_ear \
         help trainer-config int double bool nbool switch nswitch string
