@@ -1,9 +1,11 @@
 // One captured 22-player full-field view: the sensor's parse, then parse and merge into the
-// world model with the type analyzer, against the floor of reading the view's numbers with
-// strtod. Also counts heap allocations per step, which must be zero once the model is warm.
+// world model with the type analyzer, against two floors: reading the view's numbers with strtod
+// and with std::from_chars. Also counts heap allocations per step, which must be zero once the
+// model is warm.
 #include <benchmark/benchmark.h>
 
 #include <boost/shared_ptr.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +70,33 @@ void BM_StrtodFloor(benchmark::State& state) {
     state.counters["numbers"] = count;
 }
 
+// The same numbers read with std::from_chars (exact, locale-free): the floor a reader built on it
+// can reach.
+void BM_FromCharsFloor(benchmark::State& state) {
+    const char* const text = view().c_str();
+    const char* const text_end = text + view().size();
+    int count = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        count = 0;
+        const char* p = text;
+        while (p != text_end) {
+            const char c = *p;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+                double v = 0.0;
+                const std::from_chars_result r = std::from_chars(p, text_end, v);
+                sum += v;
+                ++count;
+                p = r.ptr > p ? r.ptr : p + 1;
+            } else {
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["numbers"] = count;
+}
+
 void BM_SensorParse(benchmark::State& state) {
     const char* const text = view().c_str();
     orvik::GlobalVisualSensor sensor;
@@ -111,21 +140,31 @@ void BM_ParseAndMerge(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StrtodFloor);
+BENCHMARK(BM_FromCharsFloor);
 BENCHMARK(BM_SensorParse);
 BENCHMARK(BM_ParseAndMerge);
 
-// Prints, after the table, each time and how many times the strtod floor it took.
+// Prints, after the table, each time and how many times each floor it took.
 class RatioReporter : public orvik_bench::RelativeReporter {
   public:
     RatioReporter() : RelativeReporter("BM_StrtodFloor") {}
 
   private:
-    void printSummary(const std::vector<Result>& results, double floor_time) override {
-        std::printf("view of %zu bytes; time per view and relative to the strtod floor:\n",
-                    view().size());
+    void printSummary(const std::vector<Result>& results, double strtod_time) override {
+        double from_chars_time = 0.0;
         for (const Result& r : results) {
-            std::printf("  %-18s %10.0f ns %8.2f x floor", r.name.c_str(), r.time,
-                        r.time / floor_time);
+            if (r.name == "BM_FromCharsFloor") from_chars_time = r.time;
+        }
+        std::printf(
+            "view of %zu bytes; time per view and relative to the strtod and from_chars "
+            "floors:\n",
+            view().size());
+        for (const Result& r : results) {
+            std::printf("  %-18s %10.0f ns %8.2f x strtod", r.name.c_str(), r.time,
+                        r.time / strtod_time);
+            if (from_chars_time > 0.0) {
+                std::printf(" %8.2f x from_chars", r.time / from_chars_time);
+            }
             auto it = r.counters.find("allocs_per_view");
             if (it != r.counters.end()) {
                 std::printf("   %.2f allocations per view", it->second.value);

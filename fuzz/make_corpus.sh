@@ -109,6 +109,27 @@ grep -m 2 '^(ok look ' "$fx/protocol-13/trainer_received.txt" | seed see_global_
 sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' |
     seed see_global_fuzz v6 '\001'
 
+# --- view reader against its strtod reference: views separated by NUL; selector bit 0 = protocol 6 ---
+nul() { tr '\n' '\0' | sed -e 's/\x00$//'; }
+for f in trainer_received coach_received; do
+    grep '^(see_global \|^(ok look ' "$fx/protocol-13/$f.txt" | nul | seed see_global_diff_fuzz "session_$f" '\000'
+done
+sed -n 1,5p "$views" | nul | seed see_global_diff_fuzz views_1_5 '\000'
+sed -n 6,10p "$views" | nul | seed see_global_diff_fuzz views_6_10 '\000'
+sed -n 11,15p "$views" | nul | seed see_global_diff_fuzz views_11_15 '\000'
+sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' | nul |
+    seed see_global_diff_fuzz v6 '\001'
+# The rare forms strtod reads: signs, white space, exponents, hexadecimal, infinities, NaN,
+# out-of-range and long numbers; then the side of a learnt name, and more than 22 players.
+g='((g r) 52.5 0) ((g l) -52.5 0)' vt=$(printf '\v')
+{ echo "(see_global 1 $g ((b) +1.5 -0.0 .5 5.) ((p \"Orcas\" +1 goalie) 1e3 -2E-2 0x1p-3 -0X.8p1 +inf -INFINITY 1e k) ((p \"Herons\"	-2)	nan	NaN(123)	1e400	1e-400 0x1P+4 $vt+.5e-3 0x t) ((p \"Herons\" 3) 1 2 3 4 5 6 1e+ +-1))"
+  echo "(see_global 2 $g ((b) 4.9406564584124654e-324 2.2250738585072011e-308 9007199254740993 0.1000000000000000055511151231257827) ((p \"Orcas\" 2147483648) 123456789012345678901234567890 -0.000000000000000000000000000001 1.7976931348623157e308 -1.7976931348623159e308 1.0000000000000002 3.0000000000000004440892098500626 inf k t))"
+  echo "(see_global 3 $g ((b) 0 0 0 0) ((p \"Herons\" 1) 10 0 0 0 0 0))"
+  echo "(see_global 4 $g ((b) 0 0 0 0) ((p \"X\" 1) 10 0 0 0 0 0) ((p \"Orcas\" 1) 1 1 0 0 0 0))"
+  printf "(see_global 5 $g ((b) 0 0 0 0)"
+  for i in $(seq 1 24); do printf ' ((p "Orcas" 1) 0 0 0 0 0 0)'; done; echo ')'; } |
+    nul | seed see_global_diff_fuzz rare_forms '\000'
+
 # chunk_session TARGET FILE INIT NAME SELECTOR: the captured session FILE in pieces of about
 # 6 KB, each opened by the init reply INIT, so that each stays well below the length limit.
 chunk_session() {
@@ -122,7 +143,7 @@ chunk_session() {
             size=$((size + len)) end=$((end + 1))
         done
         { cat "$init"; sed -n "${start},$((end - 1))p" "$recv"; } |
-            tr '\n' '\0' | sed -e 's/\x00$//' | seed "$target" "${name}_$chunk" "$sel"
+            nul | seed "$target" "${name}_$chunk" "$sel"
         chunk=$((chunk + 1)) start=$end
     done
 }
@@ -135,10 +156,10 @@ chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
   echo "(ok change_player_type Orcas 3 5)"; echo "(think)"
   sed -n 1,2p "$views"; echo "(hear referee 1 play_on)"; echo "(think)"
   sed -n 3,4p "$views"; echo "(hear referee 2 time_over)"; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz drill '\002'
+    nul | seed trainer_fuzz drill '\002'
 { cat "$fx/protocol-7/init_reply_trainer.txt" "$fx/protocol-7/server_param.txt" \
       "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
-  echo "(reconnect 1)"; } | tr '\n' '\0' | sed -e 's/\x00$//' | seed trainer_fuzz v7 '\001'
+  echo "(reconnect 1)"; } | nul | seed trainer_fuzz v7 '\001'
 
 # --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
 # bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3, bit 5 = a
@@ -151,12 +172,12 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
 { cat "$fx/protocol-13/init_reply_coach.txt" "$fx/protocol-13/player_param.txt" \
       "$fx/protocol-13/player_types.txt"
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; echo "(think)"; done; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz assign '\000'
+    nul | seed coach_fuzz assign '\000'
 { cat "$fx/protocol-13/init_reply_coach.txt"
   echo "(player_param (allow_mult_default_type 1)(pt_max 2))"
   head -4 "$fx/protocol-13/player_types.txt"
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; done; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz assign_timer '\010'
+    nul | seed coach_fuzz assign_timer '\010'
 # Replies, notices and the players' speech.
 { echo "(init r ok)"; echo "(ok compression 3)"; echo "(ok team_graphic 3 2)"
   echo "(ok team_graphic 31 7)"; echo "(ok team_names (team l Herons) (team r Orcas))"
@@ -165,15 +186,15 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
   echo "(include x)"; echo "(score 10 1 0)"
   grep -m 6 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
   echo "(hear 3 referee play_on)"; echo "(think)"; echo "(hear 4 referee time_over)"; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz replies '\020'
+    nul | seed coach_fuzz replies '\020'
 { echo "(init l ok)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 1)"
   echo "(ok team_graphic 0 1)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 0)"
   echo "(ok team_graphic 0 0)"; echo "$stopped"; echo "(think)"; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz logo '\040'
+    nul | seed coach_fuzz logo '\040'
 { cat "$fx/protocol-7/init_reply_coach.txt" "$fx/protocol-7/server_param.txt" \
       "$fx/protocol-7/player_param.txt"; head -3 "$fx/protocol-7/player_types.txt"
   echo "(see_global 0 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0))"; } |
-    tr '\n' '\0' | sed -e 's/\x00$//' | seed coach_fuzz v7 '\005'
+    nul | seed coach_fuzz v7 '\005'
 
 # --- XPM team graphic: selector 0 = a file, 1 = an array (one string per line), 2 = server
 # tile messages (one per line); the selector counts modulo 3 ---
@@ -316,6 +337,10 @@ view_words() {
         '((ball) ' '((p ' '((player ' '"Orcas"' '"Herons"' ' goalie)' ' k' ' t' ' f' ' 0 0 0 0'
 }
 { common_words; view_words; printf '%s\n' '!' '#' '\x0A'; referee_words | sed 's/^/!/'; } | q | sort -u >"$dict/see_global_fuzz.dict"
+{ common_words; view_words; printf '%s\n' '\x00' '\x09' '\x0A' '\x0B' '\x0C' '\x0D' '+' '-' '.' \
+      'e' 'E' 'e-' 'e+3' '0x' '0X1p-2' 'p+' 'infinity' 'INF' 'NAN' 'nan(' '1e-320' '1e309' \
+      '-0' '9007199254740993' '0.30000000000000004' '00000000000000000000001' \
+      '123456789012345678901'; } | q | sort -u >"$dict/see_global_diff_fuzz.dict"
 option_words() {
     printf '%s\n' team_name version server_wait_seconds host port compression use_eye use_ear \
         help trainer-config int double bool nbool switch nswitch string

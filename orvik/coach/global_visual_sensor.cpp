@@ -1,10 +1,13 @@
 #include "orvik/coach/global_visual_sensor.h"
 
-#include <cctype>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <system_error>
 
 namespace orvik {
 
@@ -12,23 +15,115 @@ namespace {
 
 const std::size_t TEAM_TOKEN_MAX = 31;
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// White space as isspace gives it in the "C" locale, the one the programs run in.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The powers of ten that a double holds exactly.
+const double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+static_assert(std::numeric_limits<double>::is_iec559, "the short form relies on IEEE doubles");
+
+// The short decimal form "-ddd.ddd" (no exponent, at most 2^53 as an integer of all its digits,
+// at most 22 of them after the point), which is nearly every number of a view. Both the digits
+// and the power of ten are exact doubles, so one division rounds the value exactly as strtod
+// does. Gives the end of the number, or null for any other form.
+const char* readShortDecimal(const char* s, double* value) {
+    const bool negative = *s == '-';
+    const char* q = negative ? s + 1 : s;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int after_point = 0;
+    for (; isDigit(*q); ++q, ++count) {
+        digits = digits * 10 + static_cast<unsigned>(*q - '0');
+    }
+    if (*q == '.') {
+        for (++q; isDigit(*q); ++q, ++count, ++after_point) {
+            digits = digits * 10 + static_cast<unsigned>(*q - '0');
+        }
+    }
+    if (count == 0 || count > 19 || after_point > 22 || digits > (std::uint64_t(1) << 53) ||
+        *q == 'e' || *q == 'E') {
+        return nullptr;
+    }
+    const double v = static_cast<double>(digits) / EXACT_POWERS_OF_TEN[after_point];
+    *value = negative ? -v : v;
+    return q;
+}
+
+// Reads a number at p as strtod reads it (leading white space, '+' or '-', decimal, hexadecimal,
+// infinity, NaN) and gives the end of what was read, p when there is no number. end is the
+// text's terminating NUL. Decimals are read by the short form above or by std::from_chars, both
+// as exactly rounded as strtod; every other form, and a decimal out of range, goes to strtod
+// itself, so the value is always strtod's bit for bit.
+const char* readNumber(const char* p, const char* end, double* value) {
+    const char* q = p;
+    while (isSpace(*q)) {
+        ++q;
+    }
+    const char* start = *q == '+' ? q + 1 : q;  // neither reader below takes '+'
+    const char* digits = (start == q && *q == '-') ? q + 1 : start;
+    if ((isDigit(*digits) || *digits == '.') && !(digits[0] == '0' && (digits[1] | 0x20) == 'x')) {
+        if (const char* next = readShortDecimal(start, value)) {
+            return next;
+        }
+        double v = 0.0;
+        const std::from_chars_result r = std::from_chars(start, end, v);
+        if (r.ec == std::errc()) {
+            *value = v;
+            return r.ptr;
+        }
+    }
+    char* e = nullptr;
+    const double v = std::strtod(p, &e);
+    if (e == p) {
+        return p;
+    }
+    *value = v;
+    return e;
+}
 
 // Reads NUL-terminated text the way the scanf patterns of the view grammar do: a blank in a
 // pattern skips any white space, other pattern characters must match, numbers are read as
-// strtod and strtol read them. It never moves past the terminating NUL.
+// strtod and strtol read them. It never moves past the terminating NUL at end.
 class Reader {
   private:
     const char* M_pos;
+    const char* M_end;
 
   public:
-    explicit Reader(const char* pos) : M_pos(pos) {}
+    Reader(const char* pos, const char* end) : M_pos(pos), M_end(end) {}
 
     const char* pos() const { return M_pos; }
+    const char* end() const { return M_end; }
+    char peek() const { return *M_pos; }
+    bool atEnd() const { return *M_pos == '\0'; }
+    void advance() {
+        if (*M_pos != '\0') {
+            ++M_pos;
+        }
+    }
 
     void skipSpace() {
         while (isSpace(*M_pos)) {
             ++M_pos;
+        }
+    }
+
+    // Moves to the next c, or to the end.
+    void skipTo(char c) {
+        while (*M_pos != '\0' && *M_pos != c) {
+            ++M_pos;
+        }
+    }
+
+    // Moves past the next count ')' characters; stops at the end of the text.
+    void skipPastClose(int count) {
+        for (int i = 0; i < count && *M_pos != '\0'; ++i) {
+            skipTo(')');
+            advance();
         }
     }
 
@@ -45,26 +140,46 @@ class Reader {
         return true;
     }
 
+    // %lf
     bool readDouble(double* value) {
-        char* end = nullptr;
-        const double v = std::strtod(M_pos, &end);
-        if (end == M_pos) {
+        const char* next = readNumber(M_pos, M_end, value);
+        if (next == M_pos) {
             return false;
         }
-        *value = v;
-        M_pos = end;
+        M_pos = next;
         return true;
     }
 
-    // Out-of-range numbers are clamped to the int range.
+    // %d as strtol reads it; out-of-range numbers are clamped to the int range.
     bool readInt(int* value) {
-        char* end = nullptr;
-        const long v = std::strtol(M_pos, &end, 10);
-        if (end == M_pos) {
+        const char* q = M_pos;
+        while (isSpace(*q)) {
+            ++q;
+        }
+        const bool negative = *q == '-';
+        if (*q == '-' || *q == '+') {
+            ++q;
+        }
+        if (!isDigit(*q)) {
             return false;
         }
-        *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-        M_pos = end;
+        // Past 2^32 the magnitude only has to stay out of the int range.
+        unsigned long long magnitude = 0;
+        for (; isDigit(*q); ++q) {
+            if (magnitude <= (1ULL << 32)) {
+                magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
+            }
+        }
+        if (negative) {
+            *value = magnitude > static_cast<unsigned long long>(INT_MAX) + 1
+                         ? INT_MIN
+                         : static_cast<int>(-static_cast<long long>(magnitude));
+        } else {
+            *value = magnitude > static_cast<unsigned long long>(INT_MAX)
+                         ? INT_MAX
+                         : static_cast<int>(magnitude);
+        }
+        M_pos = q;
         return true;
     }
 
@@ -79,35 +194,35 @@ class Reader {
     }
 };
 
-// Skips past the next count ')' characters; stops at the end of the text.
-const char* skipPastClose(const char* p, int count) {
-    for (int i = 0; i < count; ++i) {
-        while (*p != '\0' && *p != ')') {
-            ++p;
-        }
-        if (*p == '\0') {
-            return p;
-        }
-        ++p;
-    }
-    return p;
-}
-
-const char* skipTo(const char* p, char c) {
-    while (*p != '\0' && *p != c) {
-        ++p;
-    }
-    return p;
-}
-
 // The team tokens met in one message and the side each one stands for.
 class SideTable {
   private:
     char M_left[TEAM_TOKEN_MAX + 1];
     char M_right[TEAM_TOKEN_MAX + 1];
+    const std::string& M_name_left;   // names learnt from earlier views
+    const std::string& M_name_right;  // (both or neither are used)
+    bool M_quoted;                    // tokens carry the name between two quotes
+
+    // Whether the token stands for the learnt name.
+    bool names(const char* token, const std::string& name) const {
+        if (!M_quoted) {
+            return name == token;
+        }
+        const std::size_t len = std::strlen(token);
+        return len == name.size() + 2 && name.compare(0, name.size(), token + 1, len - 2) == 0;
+    }
+
+    static SideID take(char* slot, const char* token, SideID side) {
+        if (slot[0] != '\0') {
+            return NEUTRAL;
+        }
+        std::strcpy(slot, token);
+        return side;
+    }
 
   public:
-    SideTable() {
+    SideTable(const std::string& name_left, const std::string& name_right, bool quoted)
+        : M_name_left(name_left), M_name_right(name_right), M_quoted(quoted) {
         M_left[0] = '\0';
         M_right[0] = '\0';
     }
@@ -115,153 +230,162 @@ class SideTable {
     const char* left() const { return M_left; }
     const char* right() const { return M_right; }
 
-    // The first token is the left team, the second different one the right team; NEUTRAL for
-    // a third team.
+    // Once both names are learnt, a token of one of them takes that name's side. Any other
+    // token: the first one is the left team, the second different one the right team. NEUTRAL
+    // for a third team.
     SideID sideOf(const char* token) {
-        if (M_left[0] == '\0') {
-            std::strcpy(M_left, token);
-            return LEFT;
-        }
         if (std::strcmp(M_left, token) == 0) {
             return LEFT;
-        }
-        if (M_right[0] == '\0') {
-            std::strcpy(M_right, token);
-            return RIGHT;
         }
         if (std::strcmp(M_right, token) == 0) {
             return RIGHT;
         }
-        return NEUTRAL;
+        if (!M_name_left.empty() && !M_name_right.empty()) {
+            if (names(token, M_name_left)) {
+                return take(M_left, token, LEFT);
+            }
+            if (names(token, M_name_right)) {
+                return take(M_right, token, RIGHT);
+            }
+        }
+        if (M_left[0] == '\0') {
+            return take(M_left, token, LEFT);
+        }
+        return take(M_right, token, RIGHT);
     }
 };
 
-// Player identifier: " ((p %31[^ ] %d %n " (or "player" in the old grammar). Gives the text
-// after the pattern, or null when token and number were not both read.
-const char* readPlayerHead(const char* p, const char* head, char* token, int* unum) {
-    Reader r(p);
-    if (!r.match(head) || !r.readToken(token)) {
-        return nullptr;
+// Player identifier: " ((p %31[^ ] %d %n " (or "player" in the old grammar). False, the reader
+// unmoved, when token and number were not both read.
+bool readPlayerHead(Reader* r, const char* head, char* token, int* unum) {
+    Reader t = *r;
+    if (!t.match(head) || !t.readToken(token)) {
+        return false;
     }
-    r.skipSpace();
-    if (!r.readInt(unum)) {
-        return nullptr;
+    t.skipSpace();
+    if (!t.readInt(unum)) {
+        return false;
     }
-    r.skipSpace();
-    return r.pos();
+    t.skipSpace();
+    *r = t;
+    return true;
 }
 
-// " ((b) %lf %lf %lf %lf) %n ": the ball; null unless the four numbers and ')' were read.
-const char* readBall(const char* p, const char* head, double* v) {
-    Reader r(p);
-    if (!r.match(head)) {
-        return nullptr;
+// " ((b) %lf %lf %lf %lf) %n ": the ball; false, the reader unmoved, unless the four numbers
+// and ')' were read.
+bool readBall(Reader* r, const char* head, double* v) {
+    Reader t = *r;
+    if (!t.match(head)) {
+        return false;
     }
     for (int i = 0; i < 4; ++i) {
-        if (!r.readDouble(&v[i])) {
-            return nullptr;
+        if (!t.readDouble(&v[i])) {
+            return false;
         }
     }
-    if (!r.match(")")) {
-        return nullptr;
+    if (!t.match(")")) {
+        return false;
     }
-    return r.pos();
+    *r = t;
+    return true;
 }
 
 // " %lf %lf %lf %lf %lf %lf %n ": position, velocity, body and neck.
-const char* readSixNumbers(const char* p, double* v) {
-    Reader r(p);
+bool readSixNumbers(Reader* r, double* v) {
+    Reader t = *r;
     for (int i = 0; i < 6; ++i) {
-        if (!r.readDouble(&v[i])) {
-            return nullptr;
+        if (!t.readDouble(&v[i])) {
+            return false;
         }
     }
-    r.skipSpace();
-    return r.pos();
+    t.skipSpace();
+    *r = t;
+    return true;
 }
 
 // Everything after the prefix: time, goals, ball and players. False when the ball could not be
-// read; a fault in a player keeps the players read before it.
-bool parseObjects(const char* p, bool v7, SideTable* sides, GlobalBallObject* ball,
-                  std::vector<GlobalPlayerObject>* players) {
+// read; a fault in a player keeps the players read before it. At most max_players are read.
+bool parseObjects(Reader r, bool v7, std::size_t max_players, SideTable* sides,
+                  GlobalBallObject* ball, std::vector<GlobalPlayerObject>* players) {
     // the time token, then the two goals, each "((g l) x y)"
-    p = skipTo(p, ' ');
-    if (*p == ' ') {
-        ++p;
-    }
-    p = skipPastClose(p, 4);
+    r.skipTo(' ');
+    r.advance();
+    r.skipPastClose(4);
 
     double b[4];
-    const char* after_ball = readBall(p, v7 ? " ((b)" : " ((ball)", b);
-    if (!after_ball) {
-        std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(2) " << p
-                  << ']' << std::endl;
+    if (!readBall(&r, v7 ? " ((b)" : " ((ball)", b)) {
+        std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(2) "
+                  << r.pos() << ']' << std::endl;
         return false;
     }
     ball->setPos(b[0], b[1]);
     ball->setVel(b[2], b[3]);
-    p = after_ball;
 
     while (true) {
-        p = skipTo(p, '(');
-        if (*p == '\0') {
+        r.skipTo('(');
+        if (r.atEnd()) {
+            break;
+        }
+        if (players->size() >= max_players) {
+            std::cerr << "global_visual_sensor " << __LINE__
+                      << " ***ERROR*** invalide message(6) more than " << max_players
+                      << " players [" << r.pos() << ']' << std::endl;
             break;
         }
 
-        GlobalPlayerObject player;
+        const char* const object = r.pos();
         char token[TEAM_TOKEN_MAX + 1];
         int unum = Unum_Unknown;
-        const char* after_head = readPlayerHead(p, v7 ? " ((p " : " ((player ", token, &unum);
-        if (!after_head) {
+        if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
-                      << p << ']' << std::endl;
+                      << r.pos() << ']' << std::endl;
             break;
         }
         const SideID side = sides->sideOf(token);
         if (side == NEUTRAL) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(4) ["
-                      << p << ']' << std::endl;
+                      << object << ']' << std::endl;
             break;
         }
-        player.setTeam(side, unum, *after_head == 'g');
-        p = skipPastClose(after_head, 1);
+        GlobalPlayerObject player;
+        player.setTeam(side, unum, r.peek() == 'g');
+        r.skipPastClose(1);
 
         double v[6];
-        const char* after_numbers = readSixNumbers(p, v);
-        if (!after_numbers) {
+        if (!readSixNumbers(&r, v)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(5) ["
-                      << p << ']' << std::endl;
+                      << r.pos() << ']' << std::endl;
             break;
         }
         player.setPos(v[0], v[1]);
         player.setVel(v[2], v[3]);
         player.setAngle(v[4], v[5]);
-        p = after_numbers;
 
         // optional pointing direction, 'k' (kicked), 't' (tackling)
         while (v7) {
-            while (isSpace(*p)) {
-                ++p;
-            }
-            if (*p == '\0' || *p == ')') {
+            r.skipSpace();
+            if (r.atEnd() || r.peek() == ')') {
                 break;
             }
-            if (*p == 'k') {
+            if (r.peek() == 'k') {
                 player.setKick(true);
-            } else if (*p == 't') {
+            } else if (r.peek() == 't') {
                 player.setTackle();
             } else {
-                player.setArm(std::strtod(p, nullptr));
+                // strtod's value of the token, 0 when it is no number
+                double dir = 0.0;
+                readNumber(r.pos(), r.end(), &dir);
+                player.setArm(dir);
             }
-            while (*p != '\0' && *p != ')' && !isSpace(*p)) {
-                ++p;
+            while (!r.atEnd() && r.peek() != ')' && !isSpace(r.peek())) {
+                r.advance();
             }
         }
 
         players->push_back(player);
-        p = skipTo(p, ')');
-        while (*p == ')') {
-            ++p;
+        r.skipTo(')');
+        while (r.peek() == ')') {
+            r.advance();
         }
     }
     return true;
@@ -269,7 +393,7 @@ bool parseObjects(const char* p, bool v7, SideTable* sides, GlobalBallObject* ba
 
 }  // namespace
 
-GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0) { M_players.reserve(22); }
+GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0) { M_players.reserve(MAX_VIEW_PLAYERS); }
 
 void GlobalVisualSensor::parse(const char* msg, const double& version, const GameTime& current) {
     M_time = current;
@@ -296,8 +420,9 @@ void GlobalVisualSensor::parseV7(const char* msg) {
         return;
     }
 
-    SideTable sides;
-    if (!parseObjects(p, true, &sides, &M_ball, &M_players)) {
+    SideTable sides(M_team_name_left, M_team_name_right, true);
+    if (!parseObjects(Reader(p, p + std::strlen(p)), true, MAX_VIEW_PLAYERS, &sides, &M_ball,
+                      &M_players)) {
         return;
     }
 
@@ -324,8 +449,9 @@ void GlobalVisualSensor::parseV6(const char* msg) {
         return;
     }
 
-    SideTable sides;
-    if (!parseObjects(p, false, &sides, &M_ball, &M_players)) {
+    SideTable sides(M_team_name_left, M_team_name_right, false);
+    if (!parseObjects(Reader(p, p + std::strlen(p)), false, MAX_VIEW_PLAYERS, &sides, &M_ball,
+                      &M_players)) {
         return;
     }
 

@@ -1,6 +1,7 @@
 #ifndef ORVIK_COACH_GLOBAL_VISUAL_SENSOR_H
 #define ORVIK_COACH_GLOBAL_VISUAL_SENSOR_H
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,10 +21,15 @@ class GlobalVisualSensor {
     std::vector<GlobalPlayerObject> M_players;  //!< in message order
 
   public:
+    //! The most players a view can hold (both full teams); a view with more is cut there.
+    static constexpr std::size_t MAX_VIEW_PLAYERS = 2 * MAX_PLAYER;
+
     GlobalVisualSensor();
 
-    //! Reads one view (NUL-terminated). Malformed text writes one error line to standard error
-    //! and keeps what was read before the fault. The time inside the message is not read.
+    //! Reads one view (NUL-terminated). Malformed text, or a view of more than MAX_VIEW_PLAYERS
+    //! players, writes one error line to standard error and keeps what was read before the
+    //! fault. Once both team names are learnt, a player of one of them takes that name's side.
+    //! The time inside the message is not read.
     void parse(const char* msg, const double& version, const GameTime& current);
 
     const GameTime& time() const { return M_time; }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvik/coach/global_world_model.h"
@@ -360,4 +364,248 @@ TEST(GlobalVisualSensorTest, CutAndDamagedViewsAreSafe) {
     }
     testing::internal::GetCapturedStderr();
     EXPECT_LE(sensor.players().size(), 22u);
+}
+
+// Every form strtod reads gives strtod's value bit for bit, and the reader stops where strtod
+// stops (the text after the ball's four numbers must still be ")").
+TEST(GlobalVisualSensorTest, NumbersReadAsStrtodReadsThem) {
+    const std::vector<std::string> numbers = {"0",
+                                              "-0",
+                                              "+0",
+                                              "-0.000",
+                                              "52.5",
+                                              "-52.5",
+                                              ".5",
+                                              "-.5",
+                                              "+.5",
+                                              "5.",
+                                              "0.554004",
+                                              "-1.18351",
+                                              "6.33319e-05",
+                                              "1E3",
+                                              "1e+3",
+                                              "\t+12.25",
+                                              "\n\v\f\r-3",
+                                              "0.1",
+                                              "0.30000000000000004",
+                                              "9007199254740993",
+                                              "9007199254740992.5",
+                                              "123456789012345678901234567890",
+                                              "0.1000000000000000055511151231257827",
+                                              "1.7976931348623157e308",
+                                              "1e309",
+                                              "-1e400",
+                                              "4.9406564584124654e-324",
+                                              "1e-400",
+                                              "2.2250738585072011e-308",
+                                              "0.0000000000000000000000001",
+                                              "0x1p-3",
+                                              "-0X.8P1",
+                                              "0x10",
+                                              "inf",
+                                              "-Infinity",
+                                              "+INF",
+                                              "nan",
+                                              "-nan",
+                                              "NaN(123)",
+                                              std::string(400, '1') + ".5"};
+    for (const std::string& n : numbers) {
+        const std::string msg =
+            "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) " + n + " " + n + " 0 0))";
+        GlobalVisualSensor sensor;
+        EXPECT_EQ("", parseCapture(sensor, msg)) << n;
+        const double want = std::strtod(n.c_str(), nullptr);
+        const double got = sensor.ball().pos().x;
+        EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << n << ": " << got << " vs " << want;
+    }
+}
+
+// Forms that strtod reads only in part, or not at all.
+TEST(GlobalVisualSensorTest, NumbersStopWhereStrtodStops) {
+    struct Case {
+        const char* numbers;  // the player's six numbers and optional tokens
+        bool read;
+        double vx;       // the third number
+        double pointto;  // the pointing direction, NaN when not pointing
+    };
+    const double none = std::nan("");
+    const std::vector<Case> cases = {
+        {"0 0 1e 0 0 0", false, 0, none},  // "1" then "e" that is no number
+        {"0 0 2 0 0 0 1e+", true, 2, 1.0},
+        {"0 0 2 0 0 0 0x", true, 2, 0.0},
+        {"0 0 2 0 0 0 +-1", true, 2, 0.0},
+        {"0 0 2 0 0 0 -.e5", true, 2, 0.0},
+        {"0 0 - 0 0 0", false, 0, none},
+        {"0 0 +-2 0 0 0", false, 0, none},
+        {"0 0 .e1 0 0 0", false, 0, none},
+        {"0 0 1.5e3x 0 0 0 45", false, 0, none},  // "x" is no number
+        {"0 0 0x1p4 0 0 0 -0x1p1", true, 16, -2.0},
+    };
+    for (const Case& c : cases) {
+        GlobalVisualSensor sensor;
+        const std::string err =
+            parseCapture(sensor, view(std::string(" ((p \"A\" 1) ") + c.numbers + ")"));
+        ASSERT_EQ(c.read ? 1u : 0u, sensor.players().size()) << c.numbers << ": " << err;
+        EXPECT_EQ(c.read, err.empty()) << c.numbers << ": " << err;
+        if (!c.read) {
+            EXPECT_NE(std::string::npos, err.find("invalide message(5)")) << c.numbers;
+            continue;
+        }
+        const GlobalPlayerObject& p = sensor.players()[0];
+        EXPECT_EQ(c.vx, p.vel().x) << c.numbers;
+        EXPECT_EQ(!std::isnan(c.pointto), p.isPointing()) << c.numbers;
+        if (!std::isnan(c.pointto)) {
+            EXPECT_EQ(c.pointto, p.pointtoAngle().degree()) << c.numbers;
+        }
+    }
+}
+
+TEST(GlobalVisualSensorTest, UniformNumbersReadAsStrtolReadsThem) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"+7", 7},
+        {"-3", -3},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", -2147483647 - 1},
+        {"-99999999999999999999999", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        GlobalVisualSensor sensor;
+        EXPECT_EQ("", parseCapture(sensor, view(" ((p \"A\" " + c.first + ") 0 0 0 0 0 0)")))
+            << c.first;
+        ASSERT_EQ(1u, sensor.players().size()) << c.first;
+        EXPECT_EQ(c.second, sensor.players()[0].unum()) << c.first;
+    }
+}
+
+// More players than a match can have: the view is cut at 22 with one error line, and the
+// world model and its type analyzer see no more than that.
+TEST(GlobalVisualSensorTest, ViewIsCutAtTwentyTwoPlayers) {
+    std::string players;
+    for (int i = 0; i < 500; ++i) {
+        players += " ((p \"A\" 1) 10 0 0 0 0 0)";
+    }
+    GlobalVisualSensor sensor;
+    const std::string err = parseCapture(sensor, view(players));
+    EXPECT_EQ(0u, err.find("global_visual_sensor ")) << err;
+    EXPECT_NE(std::string::npos,
+              err.find("***ERROR*** invalide message(6) more than 22 players [((p \"A\" 1) 10"))
+        << err.substr(0, 200);
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n'));
+    ASSERT_EQ(GlobalVisualSensor::MAX_VIEW_PLAYERS, sensor.players().size());
+    EXPECT_EQ(22u, sensor.players().size());
+    EXPECT_EQ("A", sensor.teamNameLeft());
+
+    orvik::GlobalWorldModel wm;
+    wm.init(orvik::LEFT);
+    orvik::GameMode mode;
+    mode.update("play_on", GameTime(0, 0));
+    wm.updatePlayMode(mode, GameTime(0, 0));
+    testing::internal::CaptureStderr();
+    for (long cycle = 1; cycle <= 3; ++cycle) {
+        sensor.parse(view(players).c_str(), 13.0, GameTime(cycle, 0));
+        wm.updateAfterSeeGlobal(sensor, GameTime(cycle, 0));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(22u, wm.players().size());
+    EXPECT_EQ(22u, wm.playersLeft().size());
+
+    // exactly 22 players is a whole view
+    players.clear();
+    for (int i = 0; i < 22; ++i) {
+        players += " ((p \"" + std::string(i < 11 ? "A" : "B") + "\" 1) 10 0 0 0 0 0)";
+    }
+    EXPECT_EQ("", parseCapture(sensor, view(players)));
+    EXPECT_EQ(22u, sensor.players().size());
+}
+
+// Once both names are learnt, a team's token takes its own side whatever the order in the
+// view; a token of neither team still takes a free side by its first appearance.
+TEST(GlobalVisualSensorTest, LearntNamesKeepTheirSide) {
+    const std::string orcas = " ((p \"Orcas\" 1) -10 0 0 0 0 0)";
+    const std::string herons = " ((p \"Herons\" 1) 10 0 0 0 0 0)";
+    struct Case {
+        const char* name;
+        std::string players;
+        std::vector<orvik::SideID> sides;
+        const char* error;  // null for none
+    };
+    const std::vector<Case> cases = {
+        {"only the right team", herons, {orvik::RIGHT}, nullptr},
+        {"only the left team", orcas, {orvik::LEFT}, nullptr},
+        {"right team first", herons + orcas, {orvik::RIGHT, orvik::LEFT}, nullptr},
+        {"unknown team first",
+         " ((p \"X\" 1) 0 0 0 0 0 0)" + herons,
+         {orvik::LEFT, orvik::RIGHT},
+         nullptr},
+        {"right team, then unknown",
+         herons + " ((p \"X\" 1) 0 0 0 0 0 0)",
+         {orvik::RIGHT, orvik::LEFT},
+         nullptr},
+        {"unknown team on the left's side",
+         " ((p \"X\" 1) 0 0 0 0 0 0)" + orcas,
+         {orvik::LEFT},
+         "invalide message(4) [((p \"Orcas\" 1)"},
+        {"bare name is not the quoted token",
+         " ((p Herons 1) 0 0 0 0 0 0)",
+         {orvik::LEFT},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        GlobalVisualSensor sensor;
+        EXPECT_EQ("", parseCapture(sensor, view(orcas + herons)));
+        ASSERT_EQ("Orcas", sensor.teamNameLeft());
+        ASSERT_EQ("Herons", sensor.teamNameRight());
+
+        for (int round = 0; round < 4; ++round) {
+            const std::string err = parseCapture(sensor, view(c.players));
+            if (c.error) {
+                EXPECT_NE(std::string::npos, err.find(c.error)) << c.name << ": " << err;
+            } else {
+                EXPECT_EQ("", err) << c.name;
+            }
+            ASSERT_EQ(c.sides.size(), sensor.players().size()) << c.name;
+            for (std::size_t i = 0; i < c.sides.size(); ++i) {
+                EXPECT_EQ(c.sides[i], sensor.players()[i].side()) << c.name << " player " << i;
+            }
+            EXPECT_EQ("Orcas", sensor.teamNameLeft()) << c.name;
+            EXPECT_EQ("Herons", sensor.teamNameRight()) << c.name;
+        }
+    }
+}
+
+// The same rule for the bare names of the old grammar, which are stored from every view.
+TEST(GlobalVisualSensorTest, OldGrammarLearntNamesKeepTheirSide) {
+    const std::string head = "(see 3 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0)";
+    GlobalVisualSensor sensor;
+    EXPECT_EQ(
+        "", parseCapture(sensor, head + " ((player Ab 1) 0 0 0 0 0 0) ((player Cd 1) 0 0 0 0 0 0))",
+                         6.0));
+    EXPECT_EQ("", parseCapture(sensor, head + " ((player Cd 1) 0 0 0 0 0 0))", 6.0));
+    ASSERT_EQ(1u, sensor.players().size());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[0].side());
+    EXPECT_EQ("Ab", sensor.teamNameLeft());
+    EXPECT_EQ("Cd", sensor.teamNameRight());
+}
+
+// A view that names the right team first is still merged with the right team on its side.
+TEST(GlobalVisualSensorTest, WorldModelKeepsTheLeftTeamEmptyWithOnlyTheRightTeamInView) {
+    GlobalVisualSensor sensor;
+    orvik::GlobalWorldModel wm;
+    wm.init(orvik::NEUTRAL);
+    testing::internal::CaptureStderr();
+    sensor.parse(view(" ((p \"Orcas\" 1) 0.5 0 0 0 0 0) ((p \"Herons\" 1) 40 0 0 0 180 0)").c_str(),
+                 13.0, GameTime(0, 0));
+    wm.updateAfterSeeGlobal(sensor, GameTime(0, 0));
+    for (long stopped = 1; stopped <= 4; ++stopped) {
+        sensor.parse(view(" ((p \"Herons\" 1) 40 0 0 0 180 0)").c_str(), 13.0,
+                     GameTime(0, stopped));
+        wm.updateAfterSeeGlobal(sensor, GameTime(0, stopped));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(wm.playersLeft().empty());
+    ASSERT_EQ(1u, wm.playersRight().size());
+    EXPECT_EQ(orvik::RIGHT, wm.playersRight()[0]->side());
 }

@@ -721,3 +721,19 @@ TEST_F(TrainerProgramTest, RefusedInitReplyEndsTheProgram) {
         contains(r.err, "trainer: Failed to init trainer.. init reply message=[(reconnect 2)]\n"))
         << r.err;
 }
+
+TEST_F(TrainerProgramTest, KickWaitsWhileOnlyTheRightTeamIsInView) {
+    const std::string herons = " ((p \"Herons\" 1) 40 0 0 0 180 0)";
+    startGreeted({"-t", "Orcas"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    stepWithThink(" ((p \"Orcas\" 1) 0.5 0 0 0 0 0)" + herons);
+    for (int i = 0; i < 5; ++i) stepWithThink(herons);
+    std::vector<std::string> sent = textsAfterGreeting();
+    EXPECT_EQ(5u + 6u, sent.size()) << ::testing::PrintToString(sent);
+
+    stepWithThink(" ((p \"Orcas\" 1) -30 0 0 0 0 0)" + herons);
+    endByReferee();
+    sent = textsAfterGreeting();
+    ASSERT_EQ(5u + 6u + 2u, sent.size()) << ::testing::PrintToString(sent);
+    EXPECT_EQ(5, readBallMove(sent[11]).n) << sent[11];
+}

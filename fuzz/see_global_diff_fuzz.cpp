@@ -1,0 +1,337 @@
+// Differential test of the full-field view reader: views, separated by NUL bytes (so a view may
+// hold any other white space), are read by GlobalVisualSensor::parse and by the reference
+// below, a plain reading of the same grammar that converts numbers with strtod and strtol as
+// the scanf patterns do. One sensor and one reference per input, so learnt team names carry
+// over from view to view. After every view both must agree bit for bit on the ball, every
+// player's fields, the team names and the error line (its text without the source line); the
+// first difference is reported and aborts. The first byte picks the grammar (even: protocol 7
+// and later, odd: protocol 6).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "orvik/coach/global_object.h"
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/game_time.h"
+
+namespace {
+
+// ---- the reference: each pattern read the plain way, straight from the grammar ----
+
+const std::size_t TOKEN_MAX = 31;
+const std::size_t PLAYERS_MAX = 22;
+
+bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+struct Reference {
+    std::string left_name;
+    std::string right_name;
+    orvik::GlobalBallObject ball;
+    std::vector<orvik::GlobalPlayerObject> players;
+    // The error line as head, rest of the view and tail; no head when the view was read.
+    const char* error_head = nullptr;
+    const char* error_rest = "";
+    const char* error_tail = "";
+    std::string left, right, token;  // the tokens met in the current view, the one being read
+
+    Reference() {
+        players.reserve(PLAYERS_MAX);
+        left.reserve(TOKEN_MAX);
+        right.reserve(TOKEN_MAX);
+        token.reserve(TOKEN_MAX);
+    }
+
+    const char* skipSpace(const char* p) const {
+        while (space(*p)) ++p;
+        return p;
+    }
+
+    // A pattern of literal characters and blanks (any white space); null when it does not match.
+    const char* match(const char* p, const char* pattern) const {
+        for (; *pattern; ++pattern) {
+            if (*pattern == ' ') {
+                p = skipSpace(p);
+            } else if (*p == *pattern) {
+                ++p;
+            } else {
+                return nullptr;
+            }
+        }
+        return p;
+    }
+
+    const char* number(const char* p, double* v) const {
+        char* end = nullptr;
+        const double d = std::strtod(p, &end);
+        if (end == p) return nullptr;
+        *v = d;
+        return end;
+    }
+
+    void fail(const char* head, const char* rest, const char* tail) {
+        error_head = head;
+        error_rest = rest;
+        error_tail = tail;
+    }
+
+    // Whether a token stands for a learnt name (quoted in protocol 7 and later).
+    static bool names(const std::string& token, const std::string& name, bool v7) {
+        if (!v7) return token == name;
+        return token.size() == name.size() + 2 && token.compare(1, name.size(), name) == 0;
+    }
+
+    orvik::SideID side(bool v7) {
+        if (token == left) return orvik::LEFT;
+        if (token == right) return orvik::RIGHT;
+        orvik::SideID known = orvik::NEUTRAL;
+        if (!left_name.empty() && !right_name.empty()) {
+            if (names(token, left_name, v7)) {
+                known = orvik::LEFT;
+            } else if (names(token, right_name, v7)) {
+                known = orvik::RIGHT;
+            }
+        }
+        if (known == orvik::NEUTRAL) known = left.empty() ? orvik::LEFT : orvik::RIGHT;
+        std::string* slot = known == orvik::LEFT ? &left : &right;
+        if (!slot->empty()) return orvik::NEUTRAL;
+        *slot = token;
+        return known;
+    }
+
+    void parse(const char* msg, bool v7) {
+        players.clear();
+        left.clear();
+        right.clear();
+        fail(nullptr, "", "");
+        const char* p = msg;
+        const char* prefix = v7 ? "(see_global " : "(see ";
+        if (std::strncmp(p, prefix, std::strlen(prefix)) == 0) {
+            p += std::strlen(prefix);
+        } else if (std::strncmp(p, "(ok look ", 9) == 0) {
+            p += 9;
+        } else {
+            fail("***ERROR*** invalide message(1) ", msg, v7 ? "\n" : "]\n");
+            return;
+        }
+        while (*p && *p != ' ') ++p;
+        if (*p == ' ') ++p;
+        for (int i = 0; i < 4; ++i) {
+            while (*p && *p != ')') ++p;
+            if (*p) ++p;
+        }
+
+        double b[4];
+        const char* q = match(p, v7 ? " ((b)" : " ((ball)");
+        for (int i = 0; q && i < 4; ++i) q = number(q, &b[i]);
+        if (q) q = match(q, ")");
+        if (!q) {
+            fail("***ERROR*** invalide message(2) ", p, "]\n");
+            return;
+        }
+        ball.setPos(b[0], b[1]);
+        ball.setVel(b[2], b[3]);
+        p = q;
+
+        while (true) {
+            while (*p && *p != '(') ++p;
+            if (!*p) break;
+            if (players.size() >= PLAYERS_MAX) {
+                fail("***ERROR*** invalide message(6) more than 22 players [", p, "]\n");
+                break;
+            }
+            q = match(p, v7 ? " ((p " : " ((player ");
+            const char* const token_start = q;
+            while (q && q - token_start < static_cast<long>(TOKEN_MAX) && *q && *q != ' ') ++q;
+            token.assign(q ? token_start : "", q ? q - token_start : 0);
+            long unum = 0;
+            if (q && !token.empty()) {
+                q = skipSpace(q);
+                char* end = nullptr;
+                unum = std::strtol(q, &end, 10);
+                q = end == q ? nullptr : skipSpace(end);
+            } else {
+                q = nullptr;
+            }
+            if (!q) {
+                fail("***ERROR*** invalide message(3) [", p, "]\n");
+                break;
+            }
+            const orvik::SideID s = side(v7);
+            if (s == orvik::NEUTRAL) {
+                fail("***ERROR*** invalide message(4) [", p, "]\n");
+                break;
+            }
+            orvik::GlobalPlayerObject player;
+            player.setTeam(s,
+                           unum > INT32_MAX   ? INT32_MAX
+                           : unum < INT32_MIN ? INT32_MIN
+                                              : unum,
+                           *q == 'g');
+            while (*q && *q != ')') ++q;
+            if (*q) ++q;
+            p = q;
+            double v[6];
+            for (int i = 0; q && i < 6; ++i) q = number(q, &v[i]);
+            if (!q) {
+                fail("***ERROR*** invalide message(5) [", p, "]\n");
+                break;
+            }
+            player.setPos(v[0], v[1]);
+            player.setVel(v[2], v[3]);
+            player.setAngle(v[4], v[5]);
+            p = skipSpace(q);
+            while (v7) {
+                p = skipSpace(p);
+                if (!*p || *p == ')') break;
+                if (*p == 'k') {
+                    player.setKick(true);
+                } else if (*p == 't') {
+                    player.setTackle();
+                } else {
+                    player.setArm(std::strtod(p, nullptr));
+                }
+                while (*p && *p != ')' && !space(*p)) ++p;
+            }
+            players.push_back(player);
+            while (*p && *p != ')') ++p;
+            while (*p == ')') ++p;
+        }
+
+        if (v7) {
+            if (left_name.empty() && left.size() > 2) left_name = left.substr(1, left.size() - 2);
+            if (right_name.empty() && right.size() > 2)
+                right_name = right.substr(1, right.size() - 2);
+        } else {
+            if (!left.empty()) left_name = left;
+            if (!right.empty()) right_name = right;
+        }
+    }
+};
+
+// ---- comparison ----
+
+std::streambuf* g_report = nullptr;  // the real standard error
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+[[noreturn]] void differ(const char* view, const std::string& what) {
+    std::ostream out(g_report);
+    out << "see_global_diff: " << what << "\nview: [" << view << "]" << std::endl;
+    std::abort();
+}
+
+void compareDouble(const char* view, const char* what, std::size_t i, double got, double want) {
+    if (!sameBits(got, want)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s of player %zu: %a (reader) vs %a (reference)", what, i,
+                      got, want);
+        differ(view, text);
+    }
+}
+
+// Collects what is written to it; clearing keeps the room.
+class Capture : public std::streambuf {
+  public:
+    std::string text;
+
+  protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) text.push_back(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
+// Whether the captured error line, without its source line ("global_visual_sensor 123 "), is
+// the reference's.
+bool sameError(const std::string& err, const Reference& ref) {
+    if (!ref.error_head) return err.empty();
+    static const char head[] = "global_visual_sensor ";
+    const std::size_t head_size = sizeof head - 1;
+    if (err.compare(0, head_size, head) != 0) return false;
+    std::size_t i = head_size;
+    while (i < err.size() && err[i] >= '0' && err[i] <= '9') ++i;
+    if (i == head_size || i >= err.size() || err[i] != ' ') return false;
+    ++i;
+    for (const char* part : {ref.error_head, ref.error_rest, ref.error_tail}) {
+        const std::size_t n = std::strlen(part);
+        if (err.compare(i, n, part) != 0) return false;
+        i += n;
+    }
+    return i == err.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_report = std::cerr.rdbuf();
+    orvik_fuzz::silenceStreams();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const bool v7 = (data[0] & 1) == 0;
+    // One copy of the input, each separator turned into the end of a view.
+    static std::vector<char> text;
+    text.assign(data + 1, data + size);
+    text.push_back('\0');
+
+    orvik::GlobalVisualSensor sensor;
+    static Reference ref;
+    ref.left_name.clear();
+    ref.right_name.clear();
+    ref.ball = orvik::GlobalBallObject();
+    static Capture captured;
+    std::streambuf* const saved = std::cerr.rdbuf(&captured);
+    for (std::size_t at = 0; at < text.size(); at += std::strlen(&text[at]) + 1) {
+        const char* const view = &text[at];
+        captured.text.clear();
+        sensor.parse(view, v7 ? 13.0 : 6.0, orvik::GameTime(1, 0));
+        ref.parse(view, v7);
+        if (!sameError(captured.text, ref)) {
+            differ(view, "error line [" + captured.text + "] vs [" +
+                             (ref.error_head ? ref.error_head : "") + ref.error_rest +
+                             ref.error_tail + "]");
+        }
+        const orvik::GlobalBallObject& ball = sensor.ball();
+        if (!sameBits(ball.pos().x, ref.ball.pos().x) ||
+            !sameBits(ball.pos().y, ref.ball.pos().y) ||
+            !sameBits(ball.vel().x, ref.ball.vel().x) || !sameBits(ball.vel().y, ref.ball.vel().y))
+            differ(view, "ball");
+        if (sensor.teamNameLeft() != ref.left_name || sensor.teamNameRight() != ref.right_name)
+            differ(view, "team names [" + sensor.teamNameLeft() + "] [" + sensor.teamNameRight() +
+                             "] vs [" + ref.left_name + "] [" + ref.right_name + "]");
+        if (sensor.players().size() != ref.players.size())
+            differ(view, "player count " + std::to_string(sensor.players().size()) + " vs " +
+                             std::to_string(ref.players.size()));
+        for (std::size_t i = 0; i < ref.players.size(); ++i) {
+            const orvik::GlobalPlayerObject& a = sensor.players()[i];
+            const orvik::GlobalPlayerObject& b = ref.players[i];
+            if (a.side() != b.side() || a.unum() != b.unum() || a.goalie() != b.goalie() ||
+                a.type() != b.type() || a.pointtoCycle() != b.pointtoCycle() ||
+                a.kicked() != b.kicked() || a.tackleCycle() != b.tackleCycle())
+                differ(view, "side, number or flags of player " + std::to_string(i));
+            compareDouble(view, "x", i, a.pos().x, b.pos().x);
+            compareDouble(view, "y", i, a.pos().y, b.pos().y);
+            compareDouble(view, "vx", i, a.vel().x, b.vel().x);
+            compareDouble(view, "vy", i, a.vel().y, b.vel().y);
+            compareDouble(view, "body", i, a.body().degree(), b.body().degree());
+            compareDouble(view, "face", i, a.face().degree(), b.face().degree());
+            compareDouble(view, "pointing", i, a.pointtoAngle().degree(),
+                          b.pointtoAngle().degree());
+        }
+    }
+    std::cerr.rdbuf(saved);
+    return 0;
+}
