@@ -538,19 +538,24 @@ void CoachAgent::analyzeHearPlayer(const char* msg) {
 }
 
 void CoachAgent::analyzeChangePlayerType(const char* msg) {
-    int unum = -1;
-    int type = -1;
-    if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+    // Read as long so that a number beyond int is refused instead of wrapping into range.
+    long unum = -1;
+    long type = -1;
+    if (std::sscanf(msg, " ( ok change_player_type %ld %ld ) ", &unum, &type) == 2) {
         return;
     }
-    if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
-        M_worldmodel.setPlayerType(M_worldmodel.ourSide(), unum, type);
-        return;
-    }
-    if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
-        const SideID their_side = (M_worldmodel.ourSide() == LEFT) ? RIGHT : LEFT;
-        M_worldmodel.setPlayerType(their_side, unum, Hetero_Unknown);
-        return;
+    if (std::sscanf(msg, " ( change_player_type %ld %ld ) ", &unum, &type) == 2) {
+        if (fitsInt(unum) && fitsInt(type)) {
+            M_worldmodel.setPlayerType(M_worldmodel.ourSide(), static_cast<int>(unum),
+                                       static_cast<int>(type));
+            return;
+        }
+    } else if (std::sscanf(msg, " ( change_player_type %ld ) ", &unum) == 1) {
+        if (fitsInt(unum)) {
+            const SideID their_side = (M_worldmodel.ourSide() == LEFT) ? RIGHT : LEFT;
+            M_worldmodel.setPlayerType(their_side, static_cast<int>(unum), Hetero_Unknown);
+            return;
+        }
     }
     std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
 }
@@ -604,12 +609,13 @@ void CoachAgent::analyzeOK(const char* msg) {
 }
 
 void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
-    int x = -1;
-    int y = -1;
-    // Only tiles that a 256 x 64 graphic can hold: 32 columns, 8 rows.
-    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && 0 <= x && x < 32 && 0 <= y &&
+    // Read as long so that no number wraps into range; only tiles that a 256 x 64 graphic can
+    // hold: 32 columns, 8 rows.
+    long x = -1;
+    long y = -1;
+    if (std::sscanf(msg, "(ok team_graphic %ld %ld)", &x, &y) == 2 && 0 <= x && x < 32 && 0 <= y &&
         y < 8) {
-        M_team_graphic_ok_set.insert(std::make_pair(x, y));
+        M_team_graphic_ok_set.insert(std::make_pair(static_cast<int>(x), static_cast<int>(y)));
         return;
     }
     std::cout << M_config.teamName() << " coach: " << M_worldmodel.time()

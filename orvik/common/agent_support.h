@@ -3,6 +3,7 @@
 
 // Checks that both agents apply alike to their options and to the server's replies.
 
+#include <climits>
 #include <string>
 
 #include "orvik/game_time.h"
@@ -14,6 +15,10 @@ class ParamMap;
 
 // True when msg begins with the whole prefix.
 bool startsWith(const char* msg, const char* prefix);
+
+// True when a number read as long from a message fits an int: messages are read with %ld and
+// checked, so that a number beyond int is refused instead of wrapping into range.
+inline bool fitsInt(const long value) { return INT_MIN <= value && value <= INT_MAX; }
 
 // The option handling both agents share: a "System options" map with "help" and the
 // configuration-file option (config_option, described by config_description), parsed from the

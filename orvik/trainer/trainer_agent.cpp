@@ -444,13 +444,11 @@ void TrainerAgent::analyzePlayerType(const char* msg) { handlePlayerType(msg, M_
 
 void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     char team_name[32];
-    // Read as long so that a number beyond int is refused instead of wrapping into range.
     long unum = -1;
     long type = -1;
     if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
-        unum < 0 || type < 0 || unum > std::numeric_limits<int>::max() ||
-        type > std::numeric_limits<int>::max()) {
+        unum < 0 || type < 0 || !fitsInt(unum) || !fitsInt(type)) {
         std::cerr << "trainer: " << M_impl->M_current_time << " ***ERROR*** parse error. " << msg
                   << std::endl;
         return;

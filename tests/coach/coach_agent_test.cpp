@@ -403,6 +403,14 @@ TEST_F(CoachAgentTest, TypeChangeNotices) {
     EXPECT_EQ(0, agent.world().heteroID(LEFT, 6));
     EXPECT_EQ(" ***ERROR*** parse error. (change_player_type five)\n",
               parseErr("(change_player_type five)"));
+    // Numbers beyond int are refused, never wrapped into range (4294967298 would wrap to 2).
+    for (const char* wrapped :
+         {"(change_player_type 4294967298 3)", "(change_player_type 2 4294967299)",
+          "(change_player_type 4294967298)"}) {
+        EXPECT_EQ(std::string(" ***ERROR*** parse error. ") + wrapped + "\n", parseErr(wrapped));
+    }
+    EXPECT_EQ(0, agent.world().heteroID(LEFT, 2));
+    EXPECT_EQ(0, agent.world().heteroID(RIGHT, 2));
 }
 
 TEST_F(CoachAgentTest, AcknowledgedTilesOnlyInsideTheGraphic) {
@@ -413,7 +421,8 @@ TEST_F(CoachAgentTest, AcknowledgedTilesOnlyInsideTheGraphic) {
     EXPECT_EQ("", parseOut("(ok team_graphic 0 0)"));
     for (const char* bad :
          {"(ok team_graphic -1 2)", "(ok team_graphic 32 0)", "(ok team_graphic 0 8)",
-          "(ok team_graphic 2147483647 1)", "(ok team_graphic x 1)"}) {
+          "(ok team_graphic 2147483647 1)", "(ok team_graphic 4294967296 1)",
+          "(ok team_graphic 1 4294967297)", "(ok team_graphic x 1)"}) {
         EXPECT_EQ(std::string("Blue coach: [-1, 0] recv illegal message. ") + bad + "\n",
                   parseOut(bad));
     }
