@@ -1,11 +1,10 @@
 #include "orvik/coach/coach_audio_sensor.h"
 
-#include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 
 #include "orvik/common/logger.h"
+#include "orvik/common/scan_reader.h"
 
 namespace orvik {
 
@@ -16,62 +15,10 @@ const int AUDIO_LOG_LEVEL = 2;
 const std::string::size_type SENDER_KIND_MAX = 7;
 const std::string::size_type TEAM_TOKEN_MAX = 31;
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Reads NUL-terminated text the way a scanf pattern does: a blank in a pattern skips any white
-// space, other pattern characters must match, %s reads up to a width of non-blank characters,
-// %ld and %d read as strtol does (out-of-range values are clamped). It never moves past the
-// terminating NUL.
-class ScanReader {
-  private:
-    const char* M_pos;
-
+// The heard-message grammar on the shared pattern reader, with %<width>s words.
+class HeardReader : public ScanReader {
   public:
-    explicit ScanReader(const char* pos) : M_pos(pos) {}
-
-    const char* pos() const { return M_pos; }
-
-    void skipSpace() {
-        while (isSpace(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    bool match(const char* pattern) {
-        for (; *pattern != '\0'; ++pattern) {
-            if (*pattern == ' ') {
-                skipSpace();
-            } else if (*M_pos == *pattern) {
-                ++M_pos;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // %ld
-    bool readLong(long* value) {
-        skipSpace();
-        char* end = nullptr;
-        const long v = std::strtol(M_pos, &end, 10);
-        if (end == M_pos) {
-            return false;
-        }
-        *value = v;
-        M_pos = end;
-        return true;
-    }
-
-    // %d
-    bool readInt(int* value) {
-        long v = 0;
-        if (!readLong(&v)) {
-            return false;
-        }
-        *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-        return true;
-    }
+    explicit HeardReader(const char* pos) : ScanReader(pos) {}
 
     // %<width>s
     bool readWord(std::string::size_type width, std::string* word) {
@@ -154,7 +101,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     }
 
     // " ( hear %ld ( %7s %31s %d %n "
-    ScanReader r(msg);
+    HeardReader r(msg);
     long time = 0;
     std::string sender_kind;
     std::string team;
@@ -207,7 +154,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
 
 void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& current) {
     // " ( hear %ld %31s %n "
-    ScanReader r(msg);
+    HeardReader r(msg);
     long time = 0;
     std::string sender;
     if (!(r.match(" ( hear") && r.readLong(&time) && r.readWord(TEAM_TOKEN_MAX, &sender))) {

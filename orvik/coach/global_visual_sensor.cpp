@@ -9,16 +9,17 @@
 #include <limits>
 #include <system_error>
 
+#include "orvik/common/scan_reader.h"
+
 namespace orvik {
 
 namespace {
 
 const std::size_t TEAM_TOKEN_MAX = 31;
 
-// White space as isspace gives it in the "C" locale, the one the programs run in.
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) { return ScanReader::isSpace(c); }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return ScanReader::isDigit(c); }
 
 // The powers of ten that a double holds exactly.
 const double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -85,39 +86,17 @@ const char* readNumber(const char* p, const char* end, double* value) {
     return e;
 }
 
-// Reads NUL-terminated text the way the scanf patterns of the view grammar do: a blank in a
-// pattern skips any white space, other pattern characters must match, numbers are read as
-// strtod and strtol read them. It never moves past the terminating NUL at end.
-class Reader {
+// The view grammar on the shared pattern reader: numbers are read as strtod reads them, and
+// the rest of a view can be skipped by its closing parentheses. It never moves past the
+// terminating NUL at end.
+class Reader : public ScanReader {
   private:
-    const char* M_pos;
     const char* M_end;
 
   public:
-    Reader(const char* pos, const char* end) : M_pos(pos), M_end(end) {}
+    Reader(const char* pos, const char* end) : ScanReader(pos), M_end(end) {}
 
-    const char* pos() const { return M_pos; }
     const char* end() const { return M_end; }
-    char peek() const { return *M_pos; }
-    bool atEnd() const { return *M_pos == '\0'; }
-    void advance() {
-        if (*M_pos != '\0') {
-            ++M_pos;
-        }
-    }
-
-    void skipSpace() {
-        while (isSpace(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    // Moves to the next c, or to the end.
-    void skipTo(char c) {
-        while (*M_pos != '\0' && *M_pos != c) {
-            ++M_pos;
-        }
-    }
 
     // Moves past the next count ')' characters; stops at the end of the text.
     void skipPastClose(int count) {
@@ -127,19 +106,6 @@ class Reader {
         }
     }
 
-    bool match(const char* pattern) {
-        for (; *pattern != '\0'; ++pattern) {
-            if (*pattern == ' ') {
-                skipSpace();
-            } else if (*M_pos == *pattern) {
-                ++M_pos;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // %lf
     bool readDouble(double* value) {
         const char* next = readNumber(M_pos, M_end, value);
@@ -147,39 +113,6 @@ class Reader {
             return false;
         }
         M_pos = next;
-        return true;
-    }
-
-    // %d as strtol reads it; out-of-range numbers are clamped to the int range.
-    bool readInt(int* value) {
-        const char* q = M_pos;
-        while (isSpace(*q)) {
-            ++q;
-        }
-        const bool negative = *q == '-';
-        if (*q == '-' || *q == '+') {
-            ++q;
-        }
-        if (!isDigit(*q)) {
-            return false;
-        }
-        // Past 2^32 the magnitude only has to stay out of the int range.
-        unsigned long long magnitude = 0;
-        for (; isDigit(*q); ++q) {
-            if (magnitude <= (1ULL << 32)) {
-                magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
-            }
-        }
-        if (negative) {
-            *value = magnitude > static_cast<unsigned long long>(INT_MAX) + 1
-                         ? INT_MIN
-                         : static_cast<int>(-static_cast<long long>(magnitude));
-        } else {
-            *value = magnitude > static_cast<unsigned long long>(INT_MAX)
-                         ? INT_MAX
-                         : static_cast<int>(magnitude);
-        }
-        M_pos = q;
         return true;
     }
 

@@ -1,12 +1,12 @@
 #include "orvik/coach/team_graphic.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+
+#include "orvik/common/scan_reader.h"
 
 namespace orvik {
 
@@ -18,59 +18,10 @@ const std::size_t TeamGraphic::MAX_QUOTED_LENGTH;
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Reads NUL-terminated text the way the scanf patterns of the tile message do: a blank in a
-// pattern skips any white space, other pattern characters must match, numbers are read as
-// strtol reads them. It never moves past the terminating NUL.
-class Reader {
-  private:
-    const char* M_pos;
-
+// The tile message's grammar on the shared pattern reader, with its quoted strings.
+class Reader : public ScanReader {
   public:
-    explicit Reader(const char* pos) : M_pos(pos) {}
-
-    const char* pos() const { return M_pos; }
-
-    void skipSpace() {
-        while (isSpace(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    bool match(const char* pattern) {
-        for (; *pattern != '\0'; ++pattern) {
-            if (*pattern == ' ') {
-                skipSpace();
-            } else if (*M_pos == *pattern) {
-                ++M_pos;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // %c: any one character.
-    bool readChar(char* c) {
-        if (*M_pos == '\0') {
-            return false;
-        }
-        *c = *M_pos++;
-        return true;
-    }
-
-    // %d; out-of-range numbers are clamped to the int range.
-    bool readInt(int* value) {
-        char* end = nullptr;
-        const long v = std::strtol(M_pos, &end, 10);
-        if (end == M_pos) {
-            return false;
-        }
-        *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-        M_pos = end;
-        return true;
-    }
+    explicit Reader(const char* pos) : ScanReader(pos) {}
 
     // " \"%8191[^\"]\" %n ": one to MAX_QUOTED_LENGTH characters between double quotes.
     bool readQuoted(std::string* text) {
