@@ -1,12 +1,6 @@
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <iostream>
-
-#include "orvik/common/basic_client.h"
-#include "orvik/common/exit_signals.h"
+#include "orvik/common/agent_main.h"
 #include "sample_trainer.h"
 
 namespace {
@@ -27,22 +21,5 @@ void sig_exit_handle(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!orvik::installExitSignalHandler(&sig_exit_handle)) {
-        const int err = errno;
-        orvik::blockExitSignals();
-        std::cerr << "main_trainer.cpp"
-                  << ": " << __LINE__ << ": could not set signal handler: " << std::strerror(err)
-                  << std::endl;
-        std::exit(1);
-    }
-
-    orvik::BasicClient client;
-
-    const bool initialised = agent.init(&client, argc, argv);
-    if (initialised) {
-        client.run(&agent);
-    }
-    // From here on a signal stays pending: the client and then the agent are destroyed.
-    orvik::blockExitSignals();
-    return (!initialised || agent.startFailed()) ? 1 : 0;
+    return orvik::runAgentMain(agent, argc, argv, &sig_exit_handle, "main_trainer.cpp", __LINE__);
 }
