@@ -191,7 +191,7 @@ TEST_F(CoachProgramTest, InitTextNamesTheCoachAndVersion) {
 }
 
 TEST_F(CoachProgramTest, UnsupportedVersionsAreRefused) {
-    for (const char* version : {"14", "0.5"}) {
+    for (const char* version : {"14", "0.5", "nan"}) {
         const ProcessResult r = orvik_test::runProcess(coachArgs(server, {"-v", version}), kWait);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
