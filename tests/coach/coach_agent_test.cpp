@@ -4,14 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
@@ -109,7 +107,7 @@ class CoachAgentTest : public orvik_test::ServerModelTest {
 
     // Lets datagrams in flight arrive, then gives everything after the init.
     std::vector<std::string> sentAfterInit() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(server.settle(2000));
         std::vector<std::string> texts = server.receivedTexts();
         if (!texts.empty()) texts.erase(texts.begin());
         return texts;
@@ -260,7 +258,7 @@ TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
         ASSERT_TRUE(own_agent.init(&own_client, 11, argv));
         ASSERT_TRUE(own_agent.handleStart());
         own_agent.parse("(init l ok)");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(own.settle(2000));
         EXPECT_EQ(1u, own.receivedTexts().size());
         EXPECT_EQ("", own_agent.audioSensor().teamName());
     }

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
@@ -94,7 +92,7 @@ class SampleCoachTest : public orvik_test::ServerModelTest {
     }
 
     std::vector<std::string> sentMatching(const std::string& head) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(server.settle(2000));
         std::vector<std::string> found;
         for (const std::string& t : server.receivedTexts()) {
             if (t.compare(0, head.size(), head) == 0) found.push_back(t);
@@ -389,7 +387,7 @@ TEST_F(SampleCoachTest, NoLogoUploadWhenOffOrAfterCycleZero) {
     }
     testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(own.settle(2000));
     for (const std::string& t : own.receivedTexts()) {
         EXPECT_NE(0u, t.find("(team_graphic")) << t;
     }

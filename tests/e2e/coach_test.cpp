@@ -119,7 +119,9 @@ class CoachProgramTest : public ::testing::Test {
 
     ProcessResult endByReferee() {
         server.send("(hear 0 referee time_over)");
-        return child.wait(kWait);
+        const ProcessResult r = child.wait(kWait);
+        EXPECT_TRUE(server.settle(kWait));
+        return r;
     }
 };
 
@@ -255,6 +257,7 @@ TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
         ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
         srv.send("(hear 0 referee time_over)");
         EXPECT_EQ(0, proc.wait(kWait).exit_status);
+        EXPECT_TRUE(srv.settle(kWait));
         EXPECT_EQ(0u, countOf(srv.receivedTexts(), "(compression"));
     }
 }
@@ -264,6 +267,7 @@ TEST_F(CoachProgramTest, SilenceEndsTheSessionWithTheEyeOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(child.running());
     const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);
     EXPECT_EQ((std::vector<std::string>{"(init Orcas (version 13))", "(eye on)"}),
@@ -274,6 +278,7 @@ TEST_F(CoachProgramTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
     // Timeouts of 50 ms: waits of 1050 to 2000 ms each ping, the one above 2000 ms ends.
     startGreeted({"--server_wait_seconds", "1", "--use_eye", "off"}, false);
     const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);
     const std::vector<std::string> texts = server.receivedTexts();
@@ -301,6 +306,7 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
         ASSERT_TRUE(refusing.start());
         refusing.addReply(R"(^\(init )", {c.reply});
         const ProcessResult r = orvik_test::runProcess(coachArgs(refusing, {}), kWait);
+        EXPECT_TRUE(refusing.settle(kWait));
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_EQ(c.first_line + failedStartLine(refusing.port(), "the init was refused"), r.err);
@@ -427,6 +433,7 @@ TEST_F(CoachProgramTest, OpponentTypesAreToldOnlyInsideAFreeformWindow) {
         }
     }
     const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
     EXPECT_EQ(0, r.exit_status);
     const std::vector<std::string> reports =
         startingWith(server.receivedTexts(), "(say (freeform \"(player_types ");
@@ -495,6 +502,7 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
         proc.signal(trial % 2 ? SIGTERM : SIGINT);
         const ProcessResult r = proc.wait(kWait);
+        EXPECT_TRUE(srv.settle(kWait));
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(0, r.term_signal);
         EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;

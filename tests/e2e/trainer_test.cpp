@@ -94,7 +94,9 @@ class TrainerProgramTest : public ::testing::Test {
 
     ProcessResult endByReferee() {
         server.send("(hear referee 0 time_over)");
-        return child.wait(kWait);
+        const ProcessResult r = child.wait(kWait);
+        EXPECT_TRUE(server.settle(kWait));
+        return r;
     }
 
     std::vector<std::string> textsAfterGreeting() {
@@ -186,6 +188,7 @@ TEST_F(TrainerProgramTest, EyeAndEarFollowTheirOptions) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         srv.send("(hear referee 0 time_over)");
         const ProcessResult r = proc.wait(kWait);
+        EXPECT_TRUE(srv.settle(kWait));
         EXPECT_EQ(0, r.exit_status);
         std::vector<std::string> expected = {"(init (version 13))"};
         expected.insert(expected.end(), c.sent.begin(), c.sent.end());
@@ -225,6 +228,7 @@ TEST_F(TrainerProgramTest, NoCompressionRequestOutsideOneToNine) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         srv.send("(hear referee 0 time_over)");
         EXPECT_EQ(0, proc.wait(kWait).exit_status);
+        EXPECT_TRUE(srv.settle(kWait));
         EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
                   srv.receivedTexts())
             << level;
@@ -374,6 +378,7 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
         }
         ASSERT_TRUE(proc.signal(sig));
         const ProcessResult r = proc.wait(kWait);
+        EXPECT_TRUE(srv.settle(kWait));
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_EQ(0, r.term_signal);
@@ -575,6 +580,7 @@ TEST_F(TrainerProgramTest, ForeignDatagramsDoNotKeepASilentServerAlive) {
         // Faster than the loop's interval, so a wait never ends without a datagram.
         ForeignSender foreign(server, 20);
         r = child.wait(kWait);
+        EXPECT_TRUE(server.settle(kWait));
     }
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);

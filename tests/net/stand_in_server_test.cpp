@@ -62,6 +62,21 @@ TEST(StandInServerTest, ScriptedRepliesComeFromThePerClientPort) {
               (std::vector<std::string>{"(init (version 13))", "(init (version 13))", "(eye on)"}));
 }
 
+TEST(StandInServerTest, SettleRecordsABurstAlreadySent) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    orvik::UDPSocket socket("127.0.0.1", server.port());
+    std::vector<std::string> sent;
+    for (int i = 0; i < 100; ++i) {
+        sent.push_back("(say " + std::to_string(i) + ")");
+        sendText(socket, sent.back());
+    }
+    ASSERT_TRUE(server.settle(2000));
+    EXPECT_EQ(sent, server.receivedTexts());
+    // Nothing queued: it still waits for the receive loop to go round, and no longer.
+    ASSERT_TRUE(server.settle(2000));
+}
+
 TEST(StandInServerTest, AnswersCompressionLikeTheServer) {
     StandInServer server;
     ASSERT_TRUE(server.start());

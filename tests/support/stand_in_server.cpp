@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,6 +28,9 @@ int bindUdp(const std::string& address, int* port) {
         std::perror("stand-in server: socket");
         return -1;
     }
+    // Room for a burst the receive thread has not caught up with (the system caps the size).
+    const int rcvbuf = 4 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof(rcvbuf));
     sockaddr_in addr;
     std::memset(&addr, 0, sizeof(addr));
     addr.sin_family = AF_INET;
@@ -99,6 +103,7 @@ bool searchPattern(const std::string& text, const std::string& pattern) {
 
 StandInServer::StandInServer()
     : M_running(false),
+      M_passes(0),
       M_fd(-1),
       M_port(-1),
       M_compression(0),
@@ -137,6 +142,7 @@ void StandInServer::stop() {
 void StandInServer::loop() {
     std::vector<char> buf(65536);
     while (M_running) {
+        ++M_passes;
         std::vector<pollfd> fds;
         std::vector<int> ports;
         {
@@ -349,6 +355,34 @@ bool StandInServer::waitForCount(std::size_t count, int timeout_ms) {
     std::unique_lock<std::mutex> lock(M_mutex);
     return M_cond.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                            [&] { return M_received.size() >= count; });
+}
+
+bool StandInServer::settle(int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool queued = false;
+        unsigned long pass = 0;
+        {
+            std::lock_guard<std::mutex> lock(M_mutex);
+            std::vector<int> fds = {M_fd};
+            for (const Client& c : M_clients) fds.push_back(c.reply_fd);
+            for (const int fd : fds) {
+                int bytes = 0;
+                if (fd >= 0 && ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0) queued = true;
+            }
+            pass = M_passes;
+        }
+        if (!queued) {
+            // A datagram taken off a queue just before the look is recorded within the round
+            // under way: wait for the next one to begin.
+            while (M_passes < pass + 2 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return M_passes >= pass + 2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::vector<ReceivedDatagram> StandInServer::received() const {

@@ -112,6 +112,10 @@ class StandInServer {
     bool expect(const std::string& pattern, int timeout_ms, ReceivedDatagram* out = nullptr);
     // Waits until at least count datagrams have been received in all.
     bool waitForCount(std::size_t count, int timeout_ms);
+    // Waits until every datagram already queued at the server's sockets is recorded: each
+    // queue is empty and the receive loop has gone round since. A client that sent from the
+    // test's own thread has then been heard in full (loopback delivers within the send).
+    bool settle(int timeout_ms);
 
     // Everything received so far, in order of arrival.
     std::vector<ReceivedDatagram> received() const;
@@ -144,6 +148,7 @@ class StandInServer {
     std::condition_variable M_cond;
     std::thread M_thread;
     std::atomic<bool> M_running;
+    std::atomic<unsigned long> M_passes;  // rounds of the receive loop begun
     int M_fd;
     int M_port;
     int M_compression;

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orvik/coach/global_world_model.h"
@@ -119,6 +117,7 @@ class TrainerAgentTest : public orvik_test::ServerModelTest {
 
     // Datagrams received after the init.
     std::vector<std::string> sentAfterInit() {
+        EXPECT_TRUE(server.settle(2000));
         std::vector<std::string> texts = server.receivedTexts();
         if (!texts.empty()) texts.erase(texts.begin());
         return texts;
@@ -202,7 +201,7 @@ TEST_F(TrainerAgentTest, TheOlderRefereeFormIsReadToo) {
 TEST_F(TrainerAgentTest, InitReplyWithDefaultsSwitchesTheViewOnOnly) {
     EXPECT_EQ("OK send command [(eye on)]\n", parseOut("(init ok)"));
     ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(server.settle(2000));
     EXPECT_EQ(std::vector<std::string>{"(eye on)"}, sentAfterInit());
     EXPECT_TRUE(client.isServerAlive());
 }
@@ -402,7 +401,7 @@ TEST_F(TrainerAgentTest, ThinkGetsOneDoneAfterTheStep) {
     step(kView0);
     EXPECT_EQ(2, agent.actions);
     agent.handleMessage();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(server.settle(2000));
     EXPECT_EQ(std::vector<std::string>{"(done)"}, sentAfterInit());
 }
 
