@@ -9,16 +9,20 @@
 
 #include "support/fixtures.h"
 #include "support/process.h"
+#include "support/program_session.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
+using orvik_test::contains;
+using orvik_test::countOf;
 using orvik_test::ProcessResult;
 using orvik_test::ReceivedDatagram;
 using orvik_test::StandInServer;
+using orvik_test::startingWith;
 
 namespace {
 
-const int kWait = 5000;
+const int kWait = orvik_test::kSessionWait;
 
 const char* const kStoppedView = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
 
@@ -33,27 +37,6 @@ std::vector<std::string> coachArgs(const StandInServer& server,
                                      std::to_string(server.port())};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t countOf(const std::vector<std::string>& texts, const std::string& head) {
-    std::size_t n = 0;
-    for (const std::string& t : texts) {
-        if (t.compare(0, head.size(), head) == 0) ++n;
-    }
-    return n;
-}
-
-std::vector<std::string> startingWith(const std::vector<std::string>& texts,
-                                      const std::string& head) {
-    std::vector<std::string> found;
-    for (const std::string& t : texts) {
-        if (t.compare(0, head.size(), head) == 0) found.push_back(t);
-    }
-    return found;
 }
 
 // The captured half's opening (greeting and parameters), and the whole of it.
@@ -75,26 +58,10 @@ std::string failedStartLine(int port, const std::string& reason) {
            std::to_string(port) + ": " + reason + "\n";
 }
 
-class CoachProgramTest : public ::testing::Test {
+class CoachProgramTest : public orvik_test::ProgramSessionTest {
   protected:
-    StandInServer server;
-    ChildProcess child;
-
-    void SetUp() override { ASSERT_TRUE(server.start()); }
-    void TearDown() override {
-        child.wait(kWait);
-        server.stop();
-    }
-
-    // Starts the coach and answers its init; returns after "(eye on)" unless the eye is off.
-    void startGreeted(const std::vector<std::string>& extra, bool eye = true) {
-        ASSERT_TRUE(child.start(coachArgs(server, extra)));
-        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
-        ASSERT_TRUE(server.send("(init l ok)"));
-        if (eye) {
-            ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
-        }
-    }
+    CoachProgramTest()
+        : ProgramSessionTest(coachArgs, "(init l ok)", "(hear 0 referee time_over)") {}
 
     // Sends the message; after a "(think)" waits for its "(done)", as the server does.
     void step(const std::string& msg) {
@@ -115,13 +82,6 @@ class CoachProgramTest : public ::testing::Test {
             step(kStoppedView);
             step("(think)");
         }
-    }
-
-    ProcessResult endByReferee() {
-        server.send("(hear 0 referee time_over)");
-        const ProcessResult r = child.wait(kWait);
-        EXPECT_TRUE(server.settle(kWait));
-        return r;
     }
 };
 

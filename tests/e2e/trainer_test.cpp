@@ -14,16 +14,18 @@
 
 #include "support/fixtures.h"
 #include "support/process.h"
+#include "support/program_session.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
+using orvik_test::contains;
 using orvik_test::ProcessResult;
 using orvik_test::ReceivedDatagram;
 using orvik_test::StandInServer;
 
 namespace {
 
-const int kWait = 5000;
+const int kWait = orvik_test::kSessionWait;
 
 // A view at the stopped clock of cycle 0 with the ball at the centre and the given players.
 std::string view(const std::string& players) {
@@ -60,43 +62,16 @@ std::vector<std::string> trainerArgs(const StandInServer& server,
     return args;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class TrainerProgramTest : public ::testing::Test {
+class TrainerProgramTest : public orvik_test::ProgramSessionTest {
   protected:
-    StandInServer server;
-    ChildProcess child;
-
-    void SetUp() override { ASSERT_TRUE(server.start()); }
-    void TearDown() override {
-        child.wait(kWait);
-        server.stop();
-    }
-
-    // Starts the trainer and answers its init; returns after "(eye on)" unless the eye is off.
-    void startGreeted(const std::vector<std::string>& extra, bool eye = true) {
-        ASSERT_TRUE(child.start(trainerArgs(server, extra)));
-        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
-        ASSERT_TRUE(server.send("(init ok)"));
-        if (eye) {
-            ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
-        }
-    }
+    TrainerProgramTest()
+        : ProgramSessionTest(trainerArgs, "(init ok)", "(hear referee 0 time_over)") {}
 
     // One action step: a view, then "(think)", answered by "(done)".
     void stepWithThink(const std::string& players) {
         ASSERT_TRUE(server.send(view(players)));
         ASSERT_TRUE(server.send("(think)"));
         ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
-    }
-
-    ProcessResult endByReferee() {
-        server.send("(hear referee 0 time_over)");
-        const ProcessResult r = child.wait(kWait);
-        EXPECT_TRUE(server.settle(kWait));
-        return r;
     }
 
     std::vector<std::string> textsAfterGreeting() {
