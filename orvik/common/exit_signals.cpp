@@ -35,23 +35,15 @@ void blockExitSignals() {
     sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-static_assert(sizeof(sigset_t) <= 128, "the guard keeps a whole signal mask");
-
 ExitSignalGuard::ExitSignalGuard() : M_ok(false) {
     sigset_t set;
     exitSignalSet(&set);
-    sigset_t old;
-    if (sigprocmask(SIG_BLOCK, &set, &old) == 0) {
-        std::memcpy(M_saved, &old, sizeof(old));
-        M_ok = true;
-    }
+    M_ok = sigprocmask(SIG_BLOCK, &set, &M_saved) == 0;
 }
 
 ExitSignalGuard::~ExitSignalGuard() {
     if (M_ok) {
-        sigset_t old;
-        std::memcpy(&old, M_saved, sizeof(old));
-        sigprocmask(SIG_SETMASK, &old, nullptr);
+        sigprocmask(SIG_SETMASK, &M_saved, nullptr);
     }
 }
 

@@ -9,6 +9,8 @@
 // pending and is never delivered, so the handler cannot run while static objects (the agent
 // among them) are destroyed. The handler itself runs with all three signals blocked.
 
+#include <signal.h>
+
 namespace orvik {
 
 // Installs handler for SIGINT, SIGTERM and SIGHUP. False (errno set by sigaction) when one of
@@ -23,7 +25,7 @@ void blockExitSignals();
 // Async-signal-safe (sigprocmask only).
 class ExitSignalGuard {
   private:
-    unsigned char M_saved[128];  // the previous sigset_t, kept opaque here
+    sigset_t M_saved;  // the mask before the guard
     bool M_ok;
 
     ExitSignalGuard(const ExitSignalGuard&) = delete;
