@@ -589,9 +589,7 @@ void CoachAgent::analyzeOK(const char* msg) {
         analyzeChangePlayerType(msg);
     } else if (startsWith(msg, "(ok compression ")) {
         int level = 0;
-        // Where the coach asked for a level, only that level is taken.
-        const bool asked = 1 <= M_config.compression() && M_config.compression() <= 9;
-        if (readCompressionReply(msg, &level) && (!asked || level == M_config.compression())) {
+        if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cout << team << " coach: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
         } else {
@@ -626,21 +624,12 @@ void CoachAgent::analyzeTeamNames(const char* msg) { handleTeamNames(msg, M_worl
 
 void CoachAgent::analyzeInit(const char* msg) {
     char side = '?';
-    if (std::sscanf(msg, "(init %c ok)", &side) != 1) {
-        if (!M_impl->M_session_begun) {
-            failStart("the init was refused");
+    const bool read = std::sscanf(msg, "(init %c ok)", &side) == 1;
+    if (!read || (side != 'l' && side != 'r')) {
+        if (read) {
+            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                      << " received unexpected init message. " << msg << std::endl;
         }
-        M_client->setServerAlive(false);
-        return;
-    }
-    SideID our_side = NEUTRAL;
-    if (side == 'l') {
-        our_side = LEFT;
-    } else if (side == 'r') {
-        our_side = RIGHT;
-    } else {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " received unexpected init message. " << msg << std::endl;
         if (!M_impl->M_session_begun) {
             failStart("the init was refused");
         }
@@ -648,7 +637,7 @@ void CoachAgent::analyzeInit(const char* msg) {
         return;
     }
     M_impl->M_session_begun = true;
-    M_worldmodel.init(our_side);
+    M_worldmodel.init(side == 'l' ? LEFT : RIGHT);
 
     if (M_config.debug()) {
         openDebugLog();
@@ -659,7 +648,7 @@ void CoachAgent::analyzeInit(const char* msg) {
     if (M_config.hearSay()) {
         M_impl->M_audio.setTeamName(M_config.teamName());
     }
-    if (1 <= M_config.compression() && M_config.compression() <= 9) {
+    if (isRequestedCompression(M_config.compression())) {
         CoachCompressionCommand com(M_config.compression());
         sendCommand(com);
     }

@@ -134,7 +134,7 @@ bool isSafeTeamName(const std::string& name) {
     return true;
 }
 
-bool readCompressionReply(const char* msg, int* level) {
+bool readCompressionReply(const char* msg, const int requested, int* level) {
     static const char kPrefix[] = "(ok compression ";
     if (!msg || !level || std::strncmp(msg, kPrefix, sizeof(kPrefix) - 1) != 0) {
         return false;
@@ -148,6 +148,9 @@ bool readCompressionReply(const char* msg, int* level) {
         if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
             return false;
         }
+    }
+    if (isRequestedCompression(requested) && value != requested) {
+        return false;
     }
     *level = value;
     return true;

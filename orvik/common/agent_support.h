@@ -56,10 +56,14 @@ TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_
 // (NaN and the infinities fail).
 bool isSupportedClientVersion(const double version);
 
+// True for a compression level the agents ask the server for: 1 to 9 (0 asks for none).
+inline bool isRequestedCompression(const int level) { return 1 <= level && level <= 9; }
+
 // Reads the level of a compression reply "(ok compression N)": N is a whole decimal number
 // from 0 to 9, written without sign, and the reply ends right after the ')' (white space
-// allowed). True with *level set; false, *level untouched, for any other text.
-bool readCompressionReply(const char* msg, int* level);
+// allowed); where the agent asked for a level (requested, see isRequestedCompression), N must
+// be that level. True with *level set; false, *level untouched, for any other text.
+bool readCompressionReply(const char* msg, const int requested, int* level);
 
 // True for a team name that can stand in a command's text and in a file name unchanged: not
 // empty, and without blanks, parentheses, double quotes, '/' or control characters.

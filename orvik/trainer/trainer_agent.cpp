@@ -386,7 +386,7 @@ void TrainerAgent::analyzeInit(const char* msg) {
     if (M_config.useEar()) {
         doEar(true);
     }
-    if (1 <= M_config.compression() && M_config.compression() <= 9) {
+    if (isRequestedCompression(M_config.compression())) {
         TrainerCompressionCommand com(M_config.compression());
         sendCommand(com);
     }
@@ -400,11 +400,8 @@ void TrainerAgent::analyzeOK(const char* msg) {
     } else if (startsWith(msg, "(ok check_ball ")) {
         std::cout << "trainer: " << t << " recv (ok check_ball ..." << std::endl;
     } else if (startsWith(msg, "(ok compression ")) {
-        // Only a whole level 0 to 9, and the one asked for when the trainer asked.
-        const int requested = M_config.compression();
         int level = 0;
-        if (readCompressionReply(msg, &level) &&
-            (requested < 1 || 9 < requested || level == requested)) {
+        if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
         } else {

@@ -22,6 +22,7 @@ TEST(AgentSupportTest, SupportedClientVersions) {
 }
 
 TEST(AgentSupportTest, CompressionReplies) {
+    // Asked for no level (0, or outside 1 to 9): any whole level 0 to 9 is taken.
     const struct {
         const char* msg;
         bool read;
@@ -35,13 +36,25 @@ TEST(AgentSupportTest, CompressionReplies) {
         {"(ok compression  6)", false, 0},    {"(ok compression 6", false, 0},
         {"(ok compression )", false, 0},      {"(ok compressio 6)", false, 0},
     };
-    for (const auto& c : cases) {
-        int level = -7;
-        EXPECT_EQ(orvik::readCompressionReply(c.msg, &level), c.read) << c.msg;
-        EXPECT_EQ(level, c.read ? c.level : -7) << c.msg;
+    for (const int requested : {0, -1, 10}) {
+        for (const auto& c : cases) {
+            int level = -7;
+            EXPECT_EQ(orvik::readCompressionReply(c.msg, requested, &level), c.read) << c.msg;
+            EXPECT_EQ(level, c.read ? c.level : -7) << c.msg;
+        }
     }
     int level = -7;
-    EXPECT_FALSE(orvik::readCompressionReply(nullptr, &level));
+    EXPECT_FALSE(orvik::readCompressionReply(nullptr, 0, &level));
+    // Asked for a level: only that one.
+    EXPECT_TRUE(orvik::readCompressionReply("(ok compression 6)", 6, &level));
+    EXPECT_EQ(6, level);
+    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 5)", 6, &level));
+    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 0)", 6, &level));
+    EXPECT_EQ(6, level);
+    EXPECT_TRUE(orvik::isRequestedCompression(1));
+    EXPECT_TRUE(orvik::isRequestedCompression(9));
+    EXPECT_FALSE(orvik::isRequestedCompression(0));
+    EXPECT_FALSE(orvik::isRequestedCompression(10));
 }
 
 TEST(AgentSupportTest, SafeTeamNames) {
