@@ -90,6 +90,10 @@ struct StreamBuffer {
         } while (result == Z_OK);
 
         out_size_ = static_cast<int>(stream_.total_out - total_before);
+        // A stream that ends while filling the byte beyond the limit is too large as well.
+        if (capacity_limit_ > 0 && out_size_ >= capacity_limit_) {
+            return GZDecompressor::OUTPUT_TOO_LARGE;
+        }
         dest.assign(buffer_, out_size_);
         return result;
     }

@@ -174,6 +174,21 @@ TEST(GZDecompressorTest, OutputLimitDropsLongerTextsAndKeepsWorking) {
         }
     }
 
+    // Finished streams (final block, checksum) are held to the same limit.
+    for (const auto& k : {std::make_pair(8192u, true), std::make_pair(8193u, false)}) {
+        SCOPED_TRACE(k.first);
+        const std::string text(k.first, 'p');
+        std::string z(compressBound(text.size()), '\0');
+        uLongf z_size = z.size();
+        ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(&z[0]), &z_size,
+                                  reinterpret_cast<const Bytef*>(text.data()), text.size(), 9));
+        z.resize(z_size);
+        int result = 0;
+        const std::string out = inflated(d, z, &result);
+        EXPECT_EQ(out, k.second ? text : "");
+        EXPECT_EQ(result, k.second ? Z_STREAM_END : GZDecompressor::OUTPUT_TOO_LARGE);
+    }
+
     // Without a limit the same datagram inflates whole.
     GZDecompressor unbounded;
     const std::string big(3000000, 'p');
