@@ -1,6 +1,5 @@
 #include "orvik/coach/coach_audio_sensor.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "orvik/common/logger.h"
@@ -33,6 +32,17 @@ class HeardReader : public ScanReader {
     }
 };
 
+// Steps over an opening double quote; the said text then ends at the last '"', else at the
+// last ')'. Gives the start of the said text.
+const char* openQuote(const char* p, char* end_char) {
+    *end_char = ')';
+    if (*p == '"') {
+        ++p;
+        *end_char = '"';
+    }
+    return p;
+}
+
 // Steps over the rest of the sender (up to and past the next blank, then past all blanks) and
 // over an opening double quote. Gives the start of the said text and its end character, or
 // null when no blank follows before the end of the message.
@@ -46,12 +56,7 @@ const char* findSaidText(const char* p, char* end_char) {
     while (*p == ' ') {
         ++p;
     }
-    *end_char = ')';
-    if (*p == '"') {
-        ++p;
-        *end_char = '"';
-    }
-    return p;
+    return openQuote(p, end_char);
 }
 
 void reportUnsupported(const char* msg, const GameTime& current) {
@@ -163,12 +168,8 @@ void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& curr
         return;
     }
     r.skipSpace();
-    const char* p = r.pos();
     char end_char = ')';
-    if (*p == '"') {
-        ++p;
-        end_char = '"';
-    }
+    const char* const p = openQuote(r.pos(), &end_char);
     M_trainer_message_time = current;
     M_trainer_message = p;
     const std::string::size_type end = M_trainer_message.rfind(end_char);
