@@ -1,7 +1,6 @@
 #include "orvik/coach/global_visual_sensor.h"
 
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -236,10 +235,12 @@ bool readSixNumbers(Reader* r, double* v) {
     return true;
 }
 
-// Everything after the prefix: time, goals, ball and players. False when the ball could not be
-// read; a fault in a player keeps the players read before it. At most max_players are read.
-bool parseObjects(Reader r, bool v7, std::size_t max_players, SideTable* sides,
-                  GlobalBallObject* ball, std::vector<GlobalPlayerObject>* players) {
+// Everything after the prefix (NUL-terminated): time, goals, ball and players. False when the
+// ball could not be read; a fault in a player keeps the players read before it. At most
+// MAX_VIEW_PLAYERS are read.
+bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject* ball,
+                  std::vector<GlobalPlayerObject>* players) {
+    Reader r(text, text + std::strlen(text));
     // the time token, then the two goals, each "((g l) x y)"
     r.skipTo(' ');
     r.advance();
@@ -259,10 +260,11 @@ bool parseObjects(Reader r, bool v7, std::size_t max_players, SideTable* sides,
         if (r.atEnd()) {
             break;
         }
-        if (players->size() >= max_players) {
+        if (players->size() >= GlobalVisualSensor::MAX_VIEW_PLAYERS) {
             std::cerr << "global_visual_sensor " << __LINE__
-                      << " ***ERROR*** invalide message(6) more than " << max_players
-                      << " players [" << r.pos() << ']' << std::endl;
+                      << " ***ERROR*** invalide message(6) more than "
+                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players [" << r.pos() << ']'
+                      << std::endl;
             break;
         }
 
@@ -354,8 +356,7 @@ void GlobalVisualSensor::parseV7(const char* msg) {
     }
 
     SideTable sides(M_team_name_left, M_team_name_right, true);
-    if (!parseObjects(Reader(p, p + std::strlen(p)), true, MAX_VIEW_PLAYERS, &sides, &M_ball,
-                      &M_players)) {
+    if (!parseObjects(p, true, &sides, &M_ball, &M_players)) {
         return;
     }
 
@@ -383,8 +384,7 @@ void GlobalVisualSensor::parseV6(const char* msg) {
     }
 
     SideTable sides(M_team_name_left, M_team_name_right, false);
-    if (!parseObjects(Reader(p, p + std::strlen(p)), false, MAX_VIEW_PLAYERS, &sides, &M_ball,
-                      &M_players)) {
+    if (!parseObjects(p, false, &sides, &M_ball, &M_players)) {
         return;
     }
 

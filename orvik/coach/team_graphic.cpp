@@ -1,7 +1,7 @@
 #include "orvik/coach/team_graphic.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>

@@ -60,8 +60,8 @@ template <typename Object>
 using PositionalReader = void (*)(Object&, std::istream&);
 
 // Reads the values after the message's first word into the object, readers[1] to
-// readers[count] in turn, as readValues does; true when the stream is still good after the
-// last value (so a message that ends right after it gives false).
+// readers[count] in turn, each as readValue reads it; true when the stream is still good after
+// the last value (so a message that ends right after it gives false).
 template <typename Object>
 bool readPositional(const char* msg, Object& object, const PositionalReader<Object>* readers,
                     int count) {
