@@ -369,7 +369,7 @@ bool CoachAgent::doChangePlayerType(const int unum, const int type) {
                   << " doChangePlayerType. Illegal player number = " << unum << std::endl;
         return false;
     }
-    if (type < 0 || PlayerParam::i().playerTypes() <= type) {
+    if (type < 0 || PlayerParam::i().playerTypeCount() <= type) {
         std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                   << "doChangePlayerType. Illegal player type = " << type << std::endl;
         return false;

@@ -10,7 +10,9 @@ namespace orvik {
 namespace {
 
 // A type id the server announced: 0 <= type < player_types.
-bool isAnnouncedType(const int type) { return 0 <= type && type < PlayerParam::i().playerTypes(); }
+bool isAnnouncedType(const int type) {
+    return 0 <= type && type < PlayerParam::i().playerTypeCount();
+}
 
 }  // namespace
 

@@ -136,7 +136,7 @@ bool isSafeTeamName(const std::string& name) {
 
 bool readCompressionReply(const char* msg, const int requested, int* level) {
     static const char kPrefix[] = "(ok compression ";
-    if (!msg || !level || std::strncmp(msg, kPrefix, sizeof(kPrefix) - 1) != 0) {
+    if (!msg || !level || !startsWith(msg, kPrefix)) {
         return false;
     }
     const char* p = msg + sizeof(kPrefix) - 1;

@@ -29,12 +29,7 @@ class FreeMessageParser : public SayMessageParser {
         if (*msg != header()) {
             return 0;
         }
-        // Counts at most N characters after the header, never past its NUL.
-        std::size_t len = 0;
-        while (len < N && msg[1 + len] != '\0') {
-            ++len;
-        }
-        if (len < N) {
+        if (!hasLength(msg + 1, N)) {
             std::cerr << "orvik/common/free_message_parser:" << __LINE__
                       << " FreeMessageParser: Illegal message length. message=" << msg + 1
                       << " must be length " << N << std::endl;

@@ -17,16 +17,6 @@ const int LOG_LEVEL = 2;
 
 const AudioCodec& codec() { return AudioCodec::instance(); }
 
-// True when msg holds at least n characters; reads no further than that or its NUL.
-bool hasLength(const char* msg, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (msg[i] == '\0') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // n characters from position from; the caller has checked that they are there.
 std::string chars(const char* msg, std::size_t from, std::size_t n) {
     return std::string(msg + from, n);
@@ -71,6 +61,15 @@ double takeBallVel(std::int64_t* v, const double& m) {
 }
 
 }  // namespace
+
+bool SayMessageParser::hasLength(const char* msg, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (msg[i] == '\0') {
+            return false;
+        }
+    }
+    return true;
+}
 
 int BallMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
     if (*msg != header()) {

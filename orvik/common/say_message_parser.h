@@ -2,6 +2,7 @@
 #define ORVIK_COMMON_SAY_MESSAGE_PARSER_H
 
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 
 #include "orvik/common/audio_memory.h"
 #include "orvik/game_time.h"
@@ -27,6 +28,9 @@ class SayMessageParser {
     //! is too short or does not decode (reported; nothing stored), otherwise the number of
     //! characters consumed, header included, after the decoded values were stored.
     virtual int parse(int sender, const double& dir, const char* msg, const GameTime& current) = 0;
+
+    //! True when msg holds at least n characters before its NUL; reads no further than that.
+    static bool hasLength(const char* msg, std::size_t n);
 };
 
 // The fixed kinds. Each stores into the shared memory given at construction (never null) and

@@ -146,14 +146,11 @@ int BasicSocket::close() {
 }
 
 int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
-    const ssize_t n =
-        ::sendto(M_fd, data, len, 0, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
-                 sizeof(M_addr->addr_));
-    if (n != static_cast<ssize_t>(len)) {
+    const int n = sendDatagramPacketQuietly(data, len);
+    if (n < 0) {
         std::perror("sendto");
-        return -1;
     }
-    return static_cast<int>(len);
+    return n;
 }
 
 int BasicSocket::sendDatagramPacketQuietly(const char* data, const unsigned int len) {
