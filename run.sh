@@ -10,11 +10,5 @@ program=trainer
 case "${1:-}" in trainer|coach) program=$1; shift ;; esac
 BUILD_DIR=${BUILD_DIR:-$root/build}
 export BUILD_DIR
-# A program folder with its CMakeLists.txt defines the target orvik_<program>.
-if [ ! -f "$root/$program/CMakeLists.txt" ]; then
-  "$root/scripts/build.sh" --keep --target orvik
-  echo "the $program program is not built yet; only the library was built" >&2
-  exit 1
-fi
 "$root/scripts/build.sh" --keep --target "orvik_$program"
 exec "$BUILD_DIR/$program/orvik_$program" "$@"
