@@ -11,15 +11,9 @@
 #include "fuzz/temp_file.h"
 #include "orvik/param/conf_file_parser.h"
 
-namespace {
-
-std::string s_path;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orvik_fuzz::silenceStreams();
-    s_path = orvik_fuzz::makeTempFile("orvik-conf-fuzz");
+    orvik_fuzz::makeTempFile("orvik-conf-fuzz");
     return 0;
 }
 
@@ -30,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string group = (data[0] & 1) ? "trainer" : "";
     orvik_fuzz::OptionMaps maps;
-    orvik::ConfFileParser parser(s_path, ":=", group);
+    orvik::ConfFileParser parser(orvik_fuzz::tempFilePath(), ":=", group);
     parser.parse(maps.trainer_map);
     parser.parse(maps.kinds_map);
 

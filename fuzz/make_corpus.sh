@@ -106,8 +106,8 @@ sed -n 1,5p "$views" | seed see_global_fuzz left_1_5 '\000'
 seed see_global_fuzz no_players '\004' <"$fx/protocol-13/see_global_no_players.txt"
 grep -m 2 '^(ok look ' "$fx/protocol-13/trainer_received.txt" | seed see_global_fuzz ok_look '\000'
 # The same content in the old grammar: "(see " and bare team names.
-sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' |
-    seed see_global_fuzz v6 '\001'
+old_grammar_views() { sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g'; }
+old_grammar_views | seed see_global_fuzz v6 '\001'
 
 # --- view reader against its strtod reference: views separated by NUL; selector bit 0 = protocol 6 ---
 nul() { tr '\n' '\0' | sed -e 's/\x00$//'; }
@@ -117,8 +117,7 @@ done
 sed -n 1,5p "$views" | nul | seed see_global_diff_fuzz views_1_5 '\000'
 sed -n 6,10p "$views" | nul | seed see_global_diff_fuzz views_6_10 '\000'
 sed -n 11,15p "$views" | nul | seed see_global_diff_fuzz views_11_15 '\000'
-sed -n 1,3p "$views" | sed -e 's/^(see_global /(see /' -e 's/"\([A-Za-z]*\)"/\1/g' | nul |
-    seed see_global_diff_fuzz v6 '\001'
+old_grammar_views | nul | seed see_global_diff_fuzz v6 '\001'
 # The rare forms strtod reads: signs, white space, exponents, hexadecimal, infinities, NaN,
 # out-of-range and long numbers; then the side of a learnt name, and more than 22 players.
 g='((g r) 52.5 0) ((g l) -52.5 0)' vt=$(printf '\v')
@@ -169,11 +168,11 @@ chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" rece
 chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\000'
 # The type assignment: the announced types, then eleven stopped steps of cycle 0.
 stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
-{ cat "$fx/protocol-13/init_reply_coach.txt" "$fx/protocol-13/player_param.txt" \
+{ cat "$coach_init" "$fx/protocol-13/player_param.txt" \
       "$fx/protocol-13/player_types.txt"
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; echo "(think)"; done; } |
     nul | seed coach_fuzz assign '\000'
-{ cat "$fx/protocol-13/init_reply_coach.txt"
+{ cat "$coach_init"
   echo "(player_param (allow_mult_default_type 1)(pt_max 2))"
   head -4 "$fx/protocol-13/player_types.txt"
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; done; } |

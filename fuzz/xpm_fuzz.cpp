@@ -22,8 +22,6 @@ namespace {
 
 using orvik::TeamGraphic;
 
-std::string s_path;
-
 void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "xpm_fuzz: %s\n", what);
@@ -81,7 +79,7 @@ void checkGraphic(const TeamGraphic& graphic) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orvik_fuzz::silenceStreams();
-    s_path = orvik_fuzz::makeTempFile("orvik-xpm-fuzz");
+    orvik_fuzz::makeTempFile("orvik-xpm-fuzz");
     return 0;
 }
 
@@ -95,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!orvik_fuzz::writeTempFile(data + 1, size - 1)) {
                 return 0;
             }
-            graphic.readXpmFile(s_path);
+            graphic.readXpmFile(orvik_fuzz::tempFilePath());
             break;
         }
         case 1: {
