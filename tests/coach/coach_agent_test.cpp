@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -673,9 +672,7 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
             struct stat st;
             ASSERT_EQ(0, ::lstat(log_path.c_str(), &st));
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            std::ifstream in(log_path);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+            const std::string text = orvik_test::readFile(log_path);
             EXPECT_NE(std::string::npos,
                       text.find("CYCLE 0-1 -------------------- stopped time was updated by "
                                 "see_global"))
