@@ -13,7 +13,7 @@ using orvik::RIGHT;
 
 class CapturedSessionTest : public orvik_test::ServerModelTest {};
 
-// Kept apart from the other world model tests: it fills the process-wide parameter sets.
+// It fills the process-wide parameter sets, which the fixture puts back afterwards.
 // The captured session of a left-team coach, replayed the way the coach feeds the model:
 // parameters, views, referee calls and type notices.
 TEST_F(CapturedSessionTest, LeftCoach) {

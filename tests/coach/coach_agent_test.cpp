@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +62,21 @@ std::string timeOf(const TestCoach& agent) {
     return os.str();
 }
 
+// Starts the agent against the server: "-h 127.0.0.1 -p <its port>" and then the options.
+testing::AssertionResult launch(const StandInServer& server, BasicClient& client, TestCoach& agent,
+                                const std::vector<std::string>& options) {
+    const std::string port = std::to_string(server.port());
+    std::vector<const char*> argv = {"orvik_coach", "-h", "127.0.0.1", "-p", port.c_str()};
+    for (const std::string& a : options) argv.push_back(a.c_str());
+    if (!agent.init(&client, static_cast<int>(argv.size()), argv.data())) {
+        return testing::AssertionFailure() << "init failed";
+    }
+    if (!agent.handleStart()) {
+        return testing::AssertionFailure() << "the start failed";
+    }
+    return testing::AssertionSuccess();
+}
+
 // An agent started against the stand-in server with the given options.
 class CoachAgentTest : public orvik_test::ServerModelTest {
   protected:
@@ -81,12 +95,9 @@ class CoachAgentTest : public orvik_test::ServerModelTest {
 
     // Options after the host and port; the init is sent and, with greet, answered "(init l ok)".
     void start(const std::vector<std::string>& extra = {}, bool greet = true) {
-        const std::string port = std::to_string(server.port());
-        std::vector<const char*> argv = {"orvik_coach", "-t", "Blue",      "-h",
-                                         "127.0.0.1",   "-p", port.c_str()};
-        for (const std::string& a : extra) argv.push_back(a.c_str());
-        ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
-        ASSERT_TRUE(agent.handleStart());
+        std::vector<std::string> options = {"-t", "Blue"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(launch(server, client, agent, options));
         ASSERT_TRUE(server.expect(R"(^\(init Blue)", 2000));
         if (greet) {
             parseErr("(init l ok)");
@@ -227,11 +238,8 @@ TEST_F(CoachAgentTest, InitTextWithAndWithoutTheCoachName) {
     ASSERT_TRUE(second.start());
     BasicClient other_client;
     TestCoach other;
-    const std::string port = std::to_string(second.port());
-    const char* argv[] = {"orvik_coach", "-t",           "Blue", "-h", "127.0.0.1", "-p",
-                          port.c_str(),  "--coach_name", "Boss", "-v", "9.5"};
-    ASSERT_TRUE(other.init(&other_client, 11, argv));
-    ASSERT_TRUE(other.handleStart());
+    ASSERT_TRUE(
+        launch(second, other_client, other, {"-t", "Blue", "--coach_name", "Boss", "-v", "9.5"}));
     ASSERT_TRUE(second.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
 }
 
@@ -251,12 +259,8 @@ TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
         ASSERT_TRUE(own.start());
         BasicClient own_client;
         TestCoach own_agent;
-        const std::string port = std::to_string(own.port());
-        const char* argv[] = {
-            "orvik_coach", "-h",        "127.0.0.1", "-p",         port.c_str(), "--compression",
-            level,         "--use_eye", "false",     "--hear_say", "off"};
-        ASSERT_TRUE(own_agent.init(&own_client, 11, argv));
-        ASSERT_TRUE(own_agent.handleStart());
+        ASSERT_TRUE(launch(own, own_client, own_agent,
+                           {"--compression", level, "--use_eye", "false", "--hear_say", "off"}));
         own_agent.parse("(init l ok)");
         ASSERT_TRUE(own.settle(2000));
         EXPECT_EQ(1u, own.receivedTexts().size());
@@ -281,16 +285,13 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
         ASSERT_TRUE(own.start());
         BasicClient own_client;
         TestCoach own_agent;
-        const std::string port = std::to_string(own.port());
-        const char* argv[] = {"orvik_coach", "-t", "Blue", "-h", "127.0.0.1", "-p", port.c_str()};
-        ASSERT_TRUE(own_agent.init(&own_client, 7, argv));
-        ASSERT_TRUE(own_agent.handleStart());
+        ASSERT_TRUE(launch(own, own_client, own_agent, {"-t", "Blue"}));
         testing::internal::CaptureStderr();
         own_agent.parse(c.reply);
         EXPECT_EQ(std::string(c.first_line) +
                       "Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
                       "port " +
-                      port + ": the init was refused\n",
+                      std::to_string(own.port()) + ": the init was refused\n",
                   testing::internal::GetCapturedStderr());
         EXPECT_FALSE(own_client.isServerAlive());
         EXPECT_TRUE(own_agent.startFailed());
@@ -379,11 +380,7 @@ TEST_F(CoachAgentTest, SpokenMessagesReachTheEarOnlyWithHearSay) {
     ASSERT_TRUE(own.start());
     BasicClient own_client;
     TestCoach deaf;
-    const std::string port = std::to_string(own.port());
-    const char* argv[] = {"orvik_coach", "-t",         "Blue",       "-h", "127.0.0.1",
-                          "-p",          port.c_str(), "--hear_say", "off"};
-    ASSERT_TRUE(deaf.init(&own_client, 9, argv));
-    ASSERT_TRUE(deaf.handleStart());
+    ASSERT_TRUE(launch(own, own_client, deaf, {"-t", "Blue", "--hear_say", "off"}));
     deaf.parse("(init l ok)");
     deaf.parse("(hear 0 (p \"Blue\" 2) \"hello\")");
     EXPECT_TRUE(deaf.audioSensor().teammateMessages().empty());
@@ -658,12 +655,9 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
             ASSERT_TRUE(own.start());
             BasicClient own_client;
             TestCoach own_agent;
-            const std::string port = std::to_string(own.port());
-            std::vector<const char*> argv = {
-                "orvik_coach", "-t", "A", "-h", "127.0.0.1", "-p", port.c_str(), "--log_dir", dir};
-            for (const std::string& a : c.switches) argv.push_back(a.c_str());
-            ASSERT_TRUE(own_agent.init(&own_client, static_cast<int>(argv.size()), argv.data()));
-            ASSERT_TRUE(own_agent.handleStart());
+            std::vector<std::string> options = {"-t", "A", "--log_dir", dir};
+            options.insert(options.end(), c.switches.begin(), c.switches.end());
+            ASSERT_TRUE(launch(own, own_client, own_agent, options));
             own_agent.parse("(init r ok)");
             EXPECT_TRUE(dlog.isOpen());
             own_agent.parse(view(0).c_str());
@@ -673,9 +667,7 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
             struct stat st;
             ASSERT_EQ(0, ::lstat(log_path.c_str(), &st));
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            std::ifstream in(log_path);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+            const std::string text = orvik_test::readFile(log_path);
             EXPECT_NE(std::string::npos,
                       text.find("CYCLE 0-1 -------------------- stopped time was updated by "
                                 "see_global"))

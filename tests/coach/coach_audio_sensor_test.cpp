@@ -1,20 +1,16 @@
 #include "orvik/coach/coach_audio_sensor.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/free_message_parser.h"
-#include "orvik/common/logger.h"
 #include "orvik/common/say_message_parser.h"
 #include "support/fixtures.h"
+#include "support/log_file.h"
 
 using orvik::CoachAudioSensor;
 using orvik::GameTime;
@@ -54,23 +50,12 @@ class CoachAudioSensorTest : public testing::Test {
   protected:
     CoachAudioSensor M_sensor;
     std::vector<Call> M_calls;
-    std::string M_path;
-    GameTime M_log_time{3, 0};
+    orvik_test::LogFile M_log{"coach_audio_sensor_test", GameTime(3, 0), 2};
 
     void SetUp() override {
-        M_path =
-            testing::TempDir() + "coach_audio_sensor_test_" + std::to_string(getpid()) + ".log";
-        orvik::dlog.open(M_path);
-        orvik::dlog.setLogFlag(&M_log_time, 2, true);
         M_sensor.setTeamName("Orcas");
         add('w', 1);
         add('b', -1);
-    }
-
-    void TearDown() override {
-        orvik::dlog.setLogFlag(nullptr, 2, false);
-        orvik::dlog.flush();
-        std::remove(M_path.c_str());
     }
 
     void add(char header, int result) {
@@ -90,14 +75,6 @@ class CoachAudioSensorTest : public testing::Test {
             v.push_back(m.message_);
         }
         return v;
-    }
-
-    std::string logged() {
-        orvik::dlog.flush();
-        std::ifstream in(M_path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
     }
 };
 
@@ -120,7 +97,7 @@ TEST_F(CoachAudioSensorTest, OwnTextIsKeptAndWalkedUntilAFailure) {
     EXPECT_EQ('b', M_calls[1].header);
     EXPECT_EQ("b", M_calls[1].msg);
     EXPECT_NE(std::string::npos,
-              logged().find("3 2 T CoachAudioSensor: new cycle teammate audio [3,0]\n"));
+              M_log.text().find("3 2 T CoachAudioSensor: new cycle teammate audio [3,0]\n"));
 }
 
 TEST_F(CoachAudioSensorTest, SeveralMessagesInOneText) {
@@ -222,7 +199,7 @@ TEST_F(CoachAudioSensorTest, UnknownHeaderStopsTheWalkButKeepsTheText) {
     EXPECT_EQ(Texts({"wqw"}), texts());
     ASSERT_EQ(1u, M_calls.size());
     EXPECT_NE(std::string::npos,
-              logged().find("3 2 T CoachAudioSensor: unsupported message [qw] in [wqw]\n"));
+              M_log.text().find("3 2 T CoachAudioSensor: unsupported message [qw] in [wqw]\n"));
 }
 
 TEST_F(CoachAudioSensorTest, TextsOfOneTimeAccumulate) {
@@ -235,7 +212,7 @@ TEST_F(CoachAudioSensorTest, TextsOfOneTimeAccumulate) {
     hear("(hear 4 (p \"Orcas\" 5) \"wwww\")", GameTime(4, 0));
     EXPECT_EQ(Texts({"wwww"}), texts());
     EXPECT_EQ(GameTime(4, 0), M_calls.back().time);
-    const std::string log = logged();
+    const std::string log = M_log.text();
     EXPECT_NE(std::string::npos, log.find("new cycle teammate audio [3,1]\n"));
     EXPECT_NE(std::string::npos, log.find("new cycle teammate audio [4,0]\n"));
     int records = 0;

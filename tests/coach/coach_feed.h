@@ -2,7 +2,8 @@
 #define ORVIK_TESTS_COACH_COACH_FEED_H
 
 // Replays captured messages into a world model the way an online coach feeds it; it fills the
-// process-wide parameter sets, so a test program using it owns them.
+// process-wide parameter sets, so a test using it derives from ServerModelTest, which puts them
+// back.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A whole captured half with heterogeneous types on both sides, replayed into the world model
 // the way an online coach of the left team feeds it. It fills the process-wide parameter sets,
-// so it is a program of its own.
+// which the fixture puts back after each test.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The largest player-type count the system accepts, fed through the world model and the type
-// analyzer with views. It fills the process-wide registry, so it is a program of its own.
+// analyzer with views. It fills the process-wide registry, which the fixture puts back afterwards.
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>

@@ -16,6 +16,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/game_time.h"
 #include "support/fixtures.h"
+#include "support/program_session.h"
 #include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
 #include "test_logo.h"
@@ -93,11 +94,7 @@ class SampleCoachTest : public orvik_test::ServerModelTest {
 
     std::vector<std::string> sentMatching(const std::string& head) {
         EXPECT_TRUE(server.settle(2000));
-        std::vector<std::string> found;
-        for (const std::string& t : server.receivedTexts()) {
-            if (t.compare(0, head.size(), head) == 0) found.push_back(t);
-        }
-        return found;
+        return orvik_test::startingWith(server.receivedTexts(), head);
     }
 };
 

@@ -1,15 +1,12 @@
 #include "orvik/common/audio_memory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "orvik/common/logger.h"
+#include "support/log_file.h"
 
 using orvik::AngleDeg;
 using orvik::AudioMemory;
@@ -18,31 +15,10 @@ using orvik::Vector2D;
 
 namespace {
 
-// Sends dlog to a temporary file for the test's duration.
+// Sends dlog's levels 2 and 4 to a temporary file for the test's duration.
 class AudioMemoryLogTest : public testing::Test {
   protected:
-    std::string M_path;
-    GameTime M_log_time{12, 0};
-
-    void SetUp() override {
-        M_path = testing::TempDir() + "audio_memory_test_" + std::to_string(getpid()) + ".log";
-        orvik::dlog.open(M_path);
-        orvik::dlog.setLogFlag(&M_log_time, 2 | 4, true);
-    }
-
-    void TearDown() override {
-        orvik::dlog.setLogFlag(nullptr, 2 | 4, false);
-        orvik::dlog.flush();
-        std::remove(M_path.c_str());
-    }
-
-    std::string logged() {
-        orvik::dlog.flush();
-        std::ifstream in(M_path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    orvik_test::LogFile M_log{"audio_memory_test", GameTime(12, 0), 2 | 4};
 };
 
 }  // namespace
@@ -172,15 +148,15 @@ TEST_F(AudioMemoryLogTest, DebugRecords) {
         "12 4 T audio_memory: set heard free message. sender=3 message=[hello]\n"
         "12 2 T FreeMessageParser::parse() success! length=0\n"
         "12 4 T audio_memory: set heard free message. sender=3 message=[]\n",
-        logged());
+        M_log.text());
     EXPECT_EQ(2u, m.freeMessage().size());
 }
 
 TEST_F(AudioMemoryLogTest, DisabledLevelWritesNothing) {
-    orvik::dlog.setLogFlag(&M_log_time, 2 | 4, false);
+    orvik::dlog.setLogFlag(M_log.time(), 2 | 4, false);
     AudioMemory m;
     m.setBall(1, Vector2D(), Vector2D(), GameTime(1, 0));
     m.setFreeMessage(1, "x", GameTime(1, 0));
-    EXPECT_EQ("", logged());
+    EXPECT_EQ("", M_log.text());
     EXPECT_EQ(1u, m.freeMessage().size());
 }

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "orvik/geom/vector_2d.h"
+#include "support/fixtures.h"
 
 using orvik::GameTime;
 using orvik::Logger;
@@ -29,12 +29,7 @@ class LoggerTest : public testing::Test {
     }
     void TearDown() override { std::remove(M_path.c_str()); }
 
-    std::string contents() const {
-        std::ifstream in(M_path);
-        std::ostringstream os;
-        os << in.rdbuf();
-        return os.str();
-    }
+    std::string contents() const { return orvik_test::readFile(M_path); }
 
     //! A logger with the file open, level bit 4 on and the time at cycle 12.
     void openWithLevel4(Logger& log) {
@@ -276,10 +271,7 @@ TEST_F(LoggerTest, ReopenWritesPendingToOldFile) {
         log.addText(4, "second");
     }
     EXPECT_EQ(contents(), "12 4 T first\n");
-    std::ifstream in(second);
-    std::ostringstream os;
-    os << in.rdbuf();
-    EXPECT_EQ(os.str(), "12 4 T second\n");
+    EXPECT_EQ(orvik_test::readFile(second), "12 4 T second\n");
     std::remove(second.c_str());
 }
 

@@ -1,10 +1,7 @@
 #include "orvik/common/say_message_parser.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -12,8 +9,9 @@
 
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/free_message_parser.h"
-#include "orvik/common/logger.h"
 #include "orvik/common/server_param.h"
+#include "support/log_file.h"
+#include "support/server_model_fixture.h"
 
 using orvik::AudioMemory;
 using orvik::GameTime;
@@ -63,41 +61,19 @@ std::string counts(const AudioMemory& m) {
 
 const char* const NOTHING = "00000000000000";
 
-// The worked examples use "ball_speed_max" 3.0 and "stamina_max" 8000; the singleton is put
-// back afterwards. dlog writes level 2 (the parsers' records, not the memory's) to a file.
-class SayMessageParserTest : public testing::Test {
+// The worked examples use "ball_speed_max" 3.0 and "stamina_max" 8000; the fixture puts the
+// server model back afterwards. dlog writes level 2 (the parsers' records, not the memory's) to
+// a file.
+class SayMessageParserTest : public orvik_test::ServerModelTest {
   protected:
-    std::string M_saved;
-    std::string M_path;
-    GameTime M_log_time{3, 0};
+    orvik_test::LogFile M_log{"say_message_parser_test", GameTime(3, 0), 2};
 
     void SetUp() override {
-        M_saved = ServerParam::i().toStr();
+        ServerModelTest::SetUp();
         ASSERT_TRUE(ServerParam::instance().parse(
             "(server_param (ball_speed_max 3.0)(stamina_max 8000)(recover_init 1.0)"
             "(recover_min 0.5))",
             13.0));
-        M_path =
-            testing::TempDir() + "say_message_parser_test_" + std::to_string(getpid()) + ".log";
-        orvik::dlog.open(M_path);
-        orvik::dlog.setLogFlag(&M_log_time, 2, true);
-    }
-
-    void TearDown() override {
-        orvik::dlog.setLogFlag(nullptr, 2, false);
-        orvik::dlog.clear();
-        std::remove(M_path.c_str());
-        ServerParam::instance().parse(M_saved.c_str(), 13.0);
-    }
-
-    // The records written since the last call, the file emptied.
-    std::string takeLog() {
-        orvik::dlog.flush();
-        std::ifstream in(M_path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        orvik::dlog.open(M_path);
-        return ss.str();
     }
 };
 
@@ -337,7 +313,7 @@ TEST_F(SayMessageParserTest, EveryKindOnValidShortAndUndecodableForms) {
         MemoryPtr memory(new AudioMemory);
         SayMessageParser::Ptr parser = allParsers(memory)[k.msg[0]];
         ASSERT_TRUE(parser) << k.msg;
-        takeLog();
+        M_log.take();
         testing::internal::CaptureStderr();
         const int result = parser->parse(7, 0.0, k.msg.c_str(), GameTime(3, 0));
         const std::string err = testing::internal::GetCapturedStderr();
@@ -349,7 +325,7 @@ TEST_F(SayMessageParserTest, EveryKindOnValidShortAndUndecodableForms) {
             own = err.substr(err.find('\n') + 1);
         }
         EXPECT_EQ(k.err.empty() ? "" : k.err + "\n", own) << k.msg;
-        EXPECT_EQ(k.record.empty() ? "" : "3 2 T " + k.record + "\n", takeLog()) << k.msg;
+        EXPECT_EQ(k.record.empty() ? "" : "3 2 T " + k.record + "\n", M_log.take()) << k.msg;
         if (k.stored != NOTHING) {
             k.check(*memory);
         }
@@ -363,7 +339,7 @@ TEST_F(SayMessageParserTest, OtherHeadersAreLeftAlone) {
     for (const char h : std::string("bpigodwhsrDGPSB")) {
         EXPECT_EQ(1u, parsers.count(h)) << h;
     }
-    takeLog();
+    M_log.take();
     testing::internal::CaptureStderr();
     for (const auto& p : parsers) {
         for (const char* msg : {"xxxxxxxxxxx", "", "3abc", " b"}) {
@@ -374,7 +350,7 @@ TEST_F(SayMessageParserTest, OtherHeadersAreLeftAlone) {
         EXPECT_EQ(0, p.second->parse(7, 0.0, other.c_str(), GameTime(3, 0))) << p.first;
     }
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
-    EXPECT_EQ("", takeLog());
+    EXPECT_EQ("", M_log.take());
     EXPECT_EQ(NOTHING, counts(*memory));
 }
 
@@ -400,7 +376,7 @@ TEST_F(SayMessageParserTest, FreeMessages) {
     EXPECT_EQ('1', one.header());
     EXPECT_EQ('9', nine.header());
 
-    takeLog();
+    M_log.take();
     EXPECT_EQ(4, three.parse(7, 0.0, "3abcdef", GameTime(3, 0)));
     EXPECT_EQ(2, one.parse(8, 0.0, "1 ", GameTime(3, 0)));  // any character is payload
     EXPECT_EQ(10, nine.parse(9, 0.0, "9b w(\"x)_9", GameTime(3, 0)));
@@ -414,7 +390,7 @@ TEST_F(SayMessageParserTest, FreeMessages) {
         "3 2 T FreeMessageParser::parse() success! length=3\n"
         "3 2 T FreeMessageParser::parse() success! length=1\n"
         "3 2 T FreeMessageParser::parse() success! length=9\n",
-        takeLog());
+        M_log.take());
 
     const struct {
         SayMessageParser* parser;

@@ -7,17 +7,19 @@
 
 namespace orvik_test {
 
-std::string fixturePath(const std::string& relative) {
-    return std::string(ORVIK_FIXTURES_DIR) + "/" + relative;
-}
-
-std::string readFixture(const std::string& relative) {
-    std::ifstream in(fixturePath(relative), std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot open fixture " << relative;
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot open " << path;
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
+
+std::string fixturePath(const std::string& relative) {
+    return std::string(ORVIK_FIXTURES_DIR) + "/" + relative;
+}
+
+std::string readFixture(const std::string& relative) { return readFile(fixturePath(relative)); }
 
 std::vector<std::string> readFixtureLines(const std::string& relative) {
     std::istringstream in(readFixture(relative));

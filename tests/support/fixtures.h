@@ -6,6 +6,9 @@
 
 namespace orvik_test {
 
+// Whole content of a file; fails the current test when it cannot be opened.
+std::string readFile(const std::string& path);
+
 // Absolute path of a file under tests/fixtures, e.g. "protocol-13/server_param.txt".
 std::string fixturePath(const std::string& relative);
 
