@@ -13,6 +13,7 @@
 
 #include "orvik/common/soccer_agent.h"
 #include "support/fixtures.h"
+#include "support/program_session.h"
 #include "support/stand_in_server.h"
 
 using orvik::BasicClient;
@@ -407,10 +408,7 @@ TEST(BasicClientTest, CompressedDatagramLongerThanTheLargestMessageIsDropped) {
     EXPECT_GT(n, 0);
     EXPECT_EQ(text, largest);
     const std::string line = "***ERROR*** BasicClient::recvMessage() dropped a compressed datagram";
-    std::size_t lines = 0;
-    for (std::size_t pos = err.find(line); pos != std::string::npos; pos = err.find(line, pos + 1))
-        ++lines;
-    EXPECT_EQ(lines, 2u) << err;
+    EXPECT_EQ(orvik_test::occurrences(err, line), 2u) << err;
     EXPECT_NE(err.find("it inflates to more than 8192 bytes.\n"), std::string::npos) << err;
 }
 

@@ -19,6 +19,7 @@
 
 using orvik_test::ChildProcess;
 using orvik_test::contains;
+using orvik_test::occurrences;
 using orvik_test::ProcessResult;
 using orvik_test::ReceivedDatagram;
 using orvik_test::StandInServer;
@@ -369,15 +370,6 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
 
 namespace {
 
-std::size_t countOf(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos;
-         pos = text.find(part, pos + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 // Starts srv and a trainer against it, and waits for the trainer's init.
 void startTrainer(StandInServer& srv, ChildProcess& proc, const std::vector<std::string>& extra) {
     ASSERT_TRUE(srv.start());
@@ -432,7 +424,7 @@ TEST_F(TrainerProgramTest, CompressionBombIsDroppedWithOneLine) {
     ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait)) << child.currentErr();
     const ProcessResult r = endByReferee();
     EXPECT_EQ(0, r.exit_status);
-    EXPECT_EQ(2u, countOf(r.err, "inflates to more than 8192 bytes.\n")) << r.err;
+    EXPECT_EQ(2u, occurrences(r.err, "inflates to more than 8192 bytes.\n")) << r.err;
 }
 
 TEST_F(TrainerProgramTest, AnotherPortOfTheServerAddressCannotTakeOver) {
@@ -622,7 +614,7 @@ TEST_F(TrainerProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {
         const ProcessResult r = orvik_test::runProcess(trainerArgs(server, {"-t", name}), kWait);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_TRUE(contains(r.err, "trainer: ***ERROR*** refused team name [")) << r.err;
-        EXPECT_EQ(1u, countOf(r.err, "\n")) << r.err;
+        EXPECT_EQ(1u, occurrences(r.err, "\n")) << r.err;
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }

@@ -20,6 +20,8 @@ namespace orvik_test {
 constexpr int kSessionWait = 5000;
 
 bool contains(const std::string& text, const std::string& part);
+// How many times part occurs in text, overlapping occurrences included.
+std::size_t occurrences(const std::string& text, const std::string& part);
 // The texts that begin with head, in order, and how many there are.
 std::vector<std::string> startingWith(const std::vector<std::string>& texts,
                                       const std::string& head);
