@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/program_session.h"
 #include "support/stand_in_server.h"
@@ -382,27 +382,6 @@ std::string failedStartLine(const std::string& host, int port, const std::string
            std::to_string(port) + ": " + reason + "\n";
 }
 
-// Sends foreign datagrams to the latest client until destroyed: from another address and from
-// other ports of the server's own address.
-class ForeignSender {
-  public:
-    ForeignSender(StandInServer& server, int pause_ms)
-        : M_running(true), M_thread([this, &server, pause_ms] {
-              for (int i = 0; M_running; ++i) {
-                  server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x");
-                  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-              }
-          }) {}
-    ~ForeignSender() {
-        M_running = false;
-        M_thread.join();
-    }
-
-  private:
-    std::atomic<bool> M_running;
-    std::thread M_thread;
-};
-
 }  // namespace
 
 TEST_F(TrainerProgramTest, CompressionBombIsDroppedWithOneLine) {
@@ -545,7 +524,7 @@ TEST_F(TrainerProgramTest, ForeignDatagramsDoNotKeepASilentServerAlive) {
     ProcessResult r;
     {
         // Faster than the loop's interval, so a wait never ends without a datagram.
-        ForeignSender foreign(server, 20);
+        orvik_test::ForeignSender foreign(server, 20);
         r = child.wait(kWait);
         EXPECT_TRUE(server.settle(kWait));
     }
