@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -13,6 +12,8 @@
 
 #include "orvik/common/soccer_agent.h"
 #include "support/fixtures.h"
+#include "support/foreign_sender.h"
+#include "support/program_session.h"
 #include "support/stand_in_server.h"
 
 using orvik::BasicClient;
@@ -407,10 +408,7 @@ TEST(BasicClientTest, CompressedDatagramLongerThanTheLargestMessageIsDropped) {
     EXPECT_GT(n, 0);
     EXPECT_EQ(text, largest);
     const std::string line = "***ERROR*** BasicClient::recvMessage() dropped a compressed datagram";
-    std::size_t lines = 0;
-    for (std::size_t pos = err.find(line); pos != std::string::npos; pos = err.find(line, pos + 1))
-        ++lines;
-    EXPECT_EQ(lines, 2u) << err;
+    EXPECT_EQ(orvik_test::occurrences(err, line), 2u) << err;
     EXPECT_NE(err.find("it inflates to more than 8192 bytes.\n"), std::string::npos) << err;
 }
 
@@ -448,21 +446,15 @@ TEST(BasicClientTest, DiscardedDatagramsNeitherResetNorStopTheTimeouts) {
 
     // Foreign datagrams, from another address and from other ports of the server's address,
     // arrive faster than the interval ends.
-    std::atomic<bool> flooding(true);
-    std::thread flood([&] {
-        for (int i = 0; flooding; ++i) {
-            server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x");
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     ScriptedAgent agent(client);
     agent.on_start = [](BasicClient&) { return true; };
     agent.on_timeout = [](BasicClient& c, int count, int) {
         if (count == 4) c.setServerAlive(false);
     };
-    client.run(&agent);
-    flooding = false;
-    flood.join();
+    {
+        orvik_test::ForeignSender foreign(server, 5);
+        client.run(&agent);
+    }
 
     EXPECT_EQ(agent.timeouts,
               (std::vector<std::pair<int, int>>{{1, 50}, {2, 100}, {3, 150}, {4, 200}}));

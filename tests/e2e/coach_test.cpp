@@ -211,13 +211,8 @@ TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
         StandInServer srv;
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(coachArgs(srv, {"--compression", level})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        srv.send("(init l ok)");
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
-        srv.send("(hear 0 referee time_over)");
-        EXPECT_EQ(0, proc.wait(kWait).exit_status);
-        EXPECT_TRUE(srv.settle(kWait));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {"--compression", level}));
+        EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
         EXPECT_EQ(0u, countOf(srv.receivedTexts(), "(compression"));
     }
 }
@@ -247,8 +242,7 @@ TEST_F(CoachProgramTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
 }
 
 TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
-    ASSERT_TRUE(child.start(coachArgs(server, {"--server_wait_seconds", "1"})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
     const ProcessResult silent = child.wait(kWait);
     EXPECT_EQ(1, silent.exit_status);
     EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 1 seconds"), silent.err);
@@ -421,10 +415,8 @@ TEST_F(CoachProgramTest, SignalSaysByeAndEndsWithStatusOne) {
         ASSERT_TRUE(srv.start());
         srv.setAnswerCompression(true);
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(coachArgs(srv, {"--compression", sig == SIGHUP ? "3" : "-1"})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        ASSERT_TRUE(srv.send("(init l ok)"));
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(
+            startGreeted(srv, proc, {"--compression", sig == SIGHUP ? "3" : "-1"}));
         if (sig == SIGHUP) {
             // Compressed from the confirmation on: a packed "(done)" shows it took effect.
             ASSERT_TRUE(srv.expect(StandInServer::literal("(compression 3)"), kWait));
@@ -454,10 +446,7 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         StandInServer srv;
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(coachArgs(srv, {})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        ASSERT_TRUE(srv.send("(init l ok)"));
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
         ASSERT_TRUE(srv.send("(hear 0 referee time_over)"));
         std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
         proc.signal(trial % 2 ? SIGTERM : SIGINT);

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +12,14 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/program_session.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
 using orvik_test::contains;
+using orvik_test::occurrences;
 using orvik_test::ProcessResult;
 using orvik_test::ReceivedDatagram;
 using orvik_test::StandInServer;
@@ -154,16 +155,12 @@ TEST_F(TrainerProgramTest, EyeAndEarFollowTheirOptions) {
         StandInServer srv;
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(trainerArgs(srv, c.args)));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        ASSERT_TRUE(srv.send("(init ok)"));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, c.args, false));
         for (const std::string& s : c.sent) {
             ASSERT_TRUE(srv.expect(StandInServer::literal(s), kWait)) << s;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        srv.send("(hear referee 0 time_over)");
-        const ProcessResult r = proc.wait(kWait);
-        EXPECT_TRUE(srv.settle(kWait));
+        const ProcessResult r = endByReferee(srv, proc);
         EXPECT_EQ(0, r.exit_status);
         std::vector<std::string> expected = {"(init (version 13))"};
         expected.insert(expected.end(), c.sent.begin(), c.sent.end());
@@ -196,14 +193,9 @@ TEST_F(TrainerProgramTest, NoCompressionRequestOutsideOneToNine) {
         StandInServer srv;
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(trainerArgs(srv, {"--compression", level})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        ASSERT_TRUE(srv.send("(init ok)"));
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {"--compression", level}));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        srv.send("(hear referee 0 time_over)");
-        EXPECT_EQ(0, proc.wait(kWait).exit_status);
-        EXPECT_TRUE(srv.settle(kWait));
+        EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
         EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
                   srv.receivedTexts())
             << level;
@@ -327,9 +319,7 @@ TEST_F(TrainerProgramTest, NoKickWhenTheBallSpeedMaximumIsBelowTwo) {
 }
 
 TEST_F(TrainerProgramTest, SilentServerEndsTheProgram) {
-    ASSERT_TRUE(child.start(trainerArgs(server, {"--server_wait_seconds", "1"})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
-    ASSERT_TRUE(server.send("(init ok)"));
+    ASSERT_NO_FATAL_FAILURE(startGreeted({"--server_wait_seconds", "1"}, false));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(child.running());
     const ProcessResult r = child.wait(kWait);
@@ -343,10 +333,7 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
         StandInServer srv;
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        ASSERT_TRUE(proc.start(trainerArgs(srv, {})));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-        ASSERT_TRUE(srv.send("(init ok)"));
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
         // The echo follows the send; wait for it so that the signal finds it printed.
         for (int i = 0; i < 500 && !contains(proc.currentOut(), "[(eye on)]\n"); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -369,47 +356,10 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
 
 namespace {
 
-std::size_t countOf(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos;
-         pos = text.find(part, pos + 1)) {
-        ++n;
-    }
-    return n;
-}
-
-// Starts srv and a trainer against it, and waits for the trainer's init.
-void startTrainer(StandInServer& srv, ChildProcess& proc, const std::vector<std::string>& extra) {
-    ASSERT_TRUE(srv.start());
-    ASSERT_TRUE(proc.start(trainerArgs(srv, extra)));
-    ASSERT_TRUE(srv.expect(R"(^\(init )", kWait));
-}
-
 std::string failedStartLine(const std::string& host, int port, const std::string& reason) {
     return "trainer: ***ERROR*** no session with the server at host " + host + " port " +
            std::to_string(port) + ": " + reason + "\n";
 }
-
-// Sends foreign datagrams to the latest client until destroyed: from another address and from
-// other ports of the server's own address.
-class ForeignSender {
-  public:
-    ForeignSender(StandInServer& server, int pause_ms)
-        : M_running(true), M_thread([this, &server, pause_ms] {
-              for (int i = 0; M_running; ++i) {
-                  server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x");
-                  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-              }
-          }) {}
-    ~ForeignSender() {
-        M_running = false;
-        M_thread.join();
-    }
-
-  private:
-    std::atomic<bool> M_running;
-    std::thread M_thread;
-};
 
 }  // namespace
 
@@ -432,7 +382,7 @@ TEST_F(TrainerProgramTest, CompressionBombIsDroppedWithOneLine) {
     ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait)) << child.currentErr();
     const ProcessResult r = endByReferee();
     EXPECT_EQ(0, r.exit_status);
-    EXPECT_EQ(2u, countOf(r.err, "inflates to more than 8192 bytes.\n")) << r.err;
+    EXPECT_EQ(2u, occurrences(r.err, "inflates to more than 8192 bytes.\n")) << r.err;
 }
 
 TEST_F(TrainerProgramTest, AnotherPortOfTheServerAddressCannotTakeOver) {
@@ -486,10 +436,9 @@ TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
     for (int trial = 0; trial < 30; ++trial) {
         SCOPED_TRACE(trial);
         StandInServer srv;
+        ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        startTrainer(srv, proc, {});
-        ASSERT_TRUE(srv.send("(init ok)"));
-        ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
         ASSERT_TRUE(srv.send("(hear referee 0 time_over)"));
         std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
         proc.signal(trial % 2 ? SIGTERM : SIGINT);
@@ -532,8 +481,9 @@ TEST_F(TrainerProgramTest, HugeStepLengthStillEndsOnSilence) {
     for (const bool before_init_reply : {false, true}) {
         SCOPED_TRACE(before_init_reply);
         StandInServer srv;
+        ASSERT_TRUE(srv.start());
         ChildProcess proc;
-        startTrainer(srv, proc, {"--server_wait_seconds", "1"});
+        ASSERT_NO_FATAL_FAILURE(startToInit(srv, proc, {"--server_wait_seconds", "1"}));
         if (before_init_reply) {
             ASSERT_TRUE(srv.send(huge));
         }
@@ -553,7 +503,7 @@ TEST_F(TrainerProgramTest, ForeignDatagramsDoNotKeepASilentServerAlive) {
     ProcessResult r;
     {
         // Faster than the loop's interval, so a wait never ends without a datagram.
-        ForeignSender foreign(server, 20);
+        orvik_test::ForeignSender foreign(server, 20);
         r = child.wait(kWait);
         EXPECT_TRUE(server.settle(kWait));
     }
@@ -564,8 +514,7 @@ TEST_F(TrainerProgramTest, ForeignDatagramsDoNotKeepASilentServerAlive) {
 }
 
 TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
-    ASSERT_TRUE(child.start(trainerArgs(server, {"--server_wait_seconds", "1"})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
     const ProcessResult silent = child.wait(kWait);
     EXPECT_FALSE(silent.timed_out);
     EXPECT_EQ(1, silent.exit_status);
@@ -603,8 +552,7 @@ TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
 }
 
 TEST_F(TrainerProgramTest, RefusedInitNamesTheServer) {
-    ASSERT_TRUE(child.start(trainerArgs(server, {})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_NO_FATAL_FAILURE(startToInit({}));
     ASSERT_TRUE(server.send("(init error)"));
     const ProcessResult r = child.wait(kWait);
     EXPECT_EQ(1, r.exit_status);
@@ -622,7 +570,7 @@ TEST_F(TrainerProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {
         const ProcessResult r = orvik_test::runProcess(trainerArgs(server, {"-t", name}), kWait);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_TRUE(contains(r.err, "trainer: ***ERROR*** refused team name [")) << r.err;
-        EXPECT_EQ(1u, countOf(r.err, "\n")) << r.err;
+        EXPECT_EQ(1u, occurrences(r.err, "\n")) << r.err;
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }
@@ -661,8 +609,7 @@ TEST_F(TrainerProgramTest, UnsupportedVersionsAreRefused) {
 }
 
 TEST_F(TrainerProgramTest, UnknownOptionsAreReportedAndTheProgramRuns) {
-    ASSERT_TRUE(child.start(trainerArgs(server, {"--foo", "1"})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--foo", "1"}));
     const ProcessResult r = endByReferee();
     EXPECT_EQ(0, r.exit_status);
     EXPECT_TRUE(contains(r.err, "trainer: ***WARNING*** detected unsupported options: --foo 1 \n"))
@@ -693,8 +640,7 @@ TEST_F(TrainerProgramTest, ConfigurationFileAndCommandLine) {
 }
 
 TEST_F(TrainerProgramTest, RefusedInitReplyEndsTheProgram) {
-    ASSERT_TRUE(child.start(trainerArgs(server, {})));
-    ASSERT_TRUE(server.expect(R"(^\(init )", kWait));
+    ASSERT_NO_FATAL_FAILURE(startToInit({}));
     ASSERT_TRUE(server.send("(reconnect 2)"));
     const ProcessResult r = child.wait(kWait);
     EXPECT_EQ(1, r.exit_status);

@@ -6,6 +6,15 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(part); pos != std::string::npos;
+         pos = text.find(part, pos + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 std::vector<std::string> startingWith(const std::vector<std::string>& texts,
                                       const std::string& head) {
     std::vector<std::string> found;

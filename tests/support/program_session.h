@@ -20,6 +20,8 @@ namespace orvik_test {
 constexpr int kSessionWait = 5000;
 
 bool contains(const std::string& text, const std::string& part);
+// How many times part occurs in text, overlapping occurrences included.
+std::size_t occurrences(const std::string& text, const std::string& part);
 // The texts that begin with head, in order, and how many there are.
 std::vector<std::string> startingWith(const std::vector<std::string>& texts,
                                       const std::string& head);
@@ -44,21 +46,34 @@ class ProgramSessionTest : public ::testing::Test {
         server.stop();
     }
 
+    // Starts the program and waits for its init.
+    void startToInit(const std::vector<std::string>& extra) { startToInit(server, child, extra); }
+    void startToInit(StandInServer& srv, ChildProcess& proc,
+                     const std::vector<std::string>& extra) {
+        ASSERT_TRUE(proc.start(M_args(srv, extra)));
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kSessionWait)) << proc.currentErr();
+    }
+
     // Starts the program and answers its init; returns after "(eye on)" unless the eye is off.
+    // The forms with a server and a process serve sessions beside the fixture's own.
     void startGreeted(const std::vector<std::string>& extra, bool eye = true) {
-        ASSERT_TRUE(child.start(M_args(server, extra)));
-        ASSERT_TRUE(server.expect(R"(^\(init )", kSessionWait)) << child.currentErr();
-        ASSERT_TRUE(server.send(M_init_reply));
+        startGreeted(server, child, extra, eye);
+    }
+    void startGreeted(StandInServer& srv, ChildProcess& proc, const std::vector<std::string>& extra,
+                      bool eye = true) {
+        ASSERT_NO_FATAL_FAILURE(startToInit(srv, proc, extra));
+        ASSERT_TRUE(srv.send(M_init_reply));
         if (eye) {
-            ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kSessionWait));
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kSessionWait));
         }
     }
 
     // The referee ends the game; gives how the program ended, once all it sent is recorded.
-    ProcessResult endByReferee() {
-        server.send(M_time_over);
-        const ProcessResult r = child.wait(kSessionWait);
-        EXPECT_TRUE(server.settle(kSessionWait));
+    ProcessResult endByReferee() { return endByReferee(server, child); }
+    ProcessResult endByReferee(StandInServer& srv, ChildProcess& proc) {
+        srv.send(M_time_over);
+        const ProcessResult r = proc.wait(kSessionWait);
+        EXPECT_TRUE(srv.settle(kSessionWait));
         return r;
     }
 
