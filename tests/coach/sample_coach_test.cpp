@@ -293,12 +293,7 @@ TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
     }
     // Each report comes with its line, outside play-on (the play-on window of 600 cycles never
     // opens in a half of 300).
-    std::size_t lines = 0;
-    for (std::string::size_type p = out.find(" send freeform (player_types ");
-         p != std::string::npos; p = out.find(" send freeform (player_types ", p + 1)) {
-        ++lines;
-    }
-    EXPECT_EQ(says.size(), lines);
+    EXPECT_EQ(says.size(), orvik_test::occurrences(out, " send freeform (player_types "));
     EXPECT_NE(std::string::npos, out.find("Orcas coach: [123, 0] send freeform (player_types "))
         << out;
     // One "(bye)" although the referee calls time_up and then time_over.
