@@ -439,27 +439,10 @@ TEST_F(CoachProgramTest, SignalSaysByeAndEndsWithStatusOne) {
 }
 
 TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
-    // The game's end and a signal close together: either the handler ends the program first,
-    // or the signal stays pending. Never a second "(bye)", never a sanitizer report.
-    for (int trial = 0; trial < 30; ++trial) {
-        SCOPED_TRACE(trial);
-        StandInServer srv;
-        ASSERT_TRUE(srv.start());
-        ChildProcess proc;
-        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
-        ASSERT_TRUE(srv.send("(hear 0 referee time_over)"));
-        std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
-        proc.signal(trial % 2 ? SIGTERM : SIGINT);
-        const ProcessResult r = proc.wait(kWait);
-        EXPECT_TRUE(srv.settle(kWait));
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(0, r.term_signal);
-        EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
-        EXPECT_EQ(r.exit_status == 1, contains(r.err, "Killed. Exiting...\n")) << r.err;
-        EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
-        EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
+    // Either the handler ends the program first, or the signal stays pending: never a second
+    // "(bye)".
+    signalDuringTheProgramsOwnExit("Killed. Exiting...\n", 30, [](StandInServer& srv) {
         EXPECT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
-    }
+    });
 }

@@ -431,25 +431,8 @@ TEST_F(TrainerProgramTest, CompressionRepliesOtherThanTheLevelAskedForChangeNoth
 }
 
 TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
-    // The game's end and a signal close together: the signal lands at varied points of the
-    // exit. Either the handler ends the program first, or the signal stays pending.
-    for (int trial = 0; trial < 30; ++trial) {
-        SCOPED_TRACE(trial);
-        StandInServer srv;
-        ASSERT_TRUE(srv.start());
-        ChildProcess proc;
-        ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
-        ASSERT_TRUE(srv.send("(hear referee 0 time_over)"));
-        std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
-        proc.signal(trial % 2 ? SIGTERM : SIGINT);
-        const ProcessResult r = proc.wait(kWait);
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(0, r.term_signal);
-        EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
-        EXPECT_EQ(r.exit_status == 1, contains(r.err, "Killed. Exiting trainer...\n")) << r.err;
-        EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
-        EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
-    }
+    // Either the handler ends the program first, or the signal stays pending.
+    signalDuringTheProgramsOwnExit("Killed. Exiting trainer...\n", 30);
 }
 
 TEST_F(TrainerProgramTest, SignalDuringAFloodOfViews) {

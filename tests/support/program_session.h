@@ -5,9 +5,13 @@
 // end-to-end tests of both programs.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,6 +79,33 @@ class ProgramSessionTest : public ::testing::Test {
         const ProcessResult r = proc.wait(kSessionWait);
         EXPECT_TRUE(srv.settle(kSessionWait));
         return r;
+    }
+
+    // Trials of the game's end with a signal (SIGTERM or SIGINT) close behind it, landing at
+    // varied points of the program's exit: each ends by itself (status 0) or by its handler
+    // (status 1 with killed_line on standard error), never by the signal, and without a
+    // sanitizer report. check then runs on the trial's server, all the program sent recorded.
+    void signalDuringTheProgramsOwnExit(const std::string& killed_line, int trials,
+                                        const std::function<void(StandInServer&)>& check = {}) {
+        for (int trial = 0; trial < trials; ++trial) {
+            SCOPED_TRACE(trial);
+            StandInServer srv;
+            ASSERT_TRUE(srv.start());
+            ChildProcess proc;
+            ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {}));
+            ASSERT_TRUE(srv.send(M_time_over));
+            std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
+            proc.signal(trial % 2 ? SIGTERM : SIGINT);
+            const ProcessResult r = proc.wait(kSessionWait);
+            EXPECT_TRUE(srv.settle(kSessionWait));
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(0, r.term_signal);
+            EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
+            EXPECT_EQ(r.exit_status == 1, contains(r.err, killed_line)) << r.err;
+            EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
+            EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
+            if (check) check(srv);
+        }
     }
 
   private:
