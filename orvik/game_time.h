@@ -1,6 +1,7 @@
 #ifndef ORVIK_GAME_TIME_H
 #define ORVIK_GAME_TIME_H
 
+#include <limits>
 #include <ostream>
 
 namespace orvik {
@@ -29,6 +30,12 @@ class GameTime {
     }
     bool operator!=(const GameTime& other) const { return !(*this == other); }
 };
+
+//! Whether next is the step right after previous (previous + 1), for cycles or stopped steps
+//! alike; false after the largest value, where the step would overflow.
+inline bool isNextStep(const long previous, const long next) {
+    return previous != std::numeric_limits<long>::max() && previous + 1 == next;
+}
 
 //! Writes "[cycle, stopped]".
 std::ostream& operator<<(std::ostream& os, const GameTime& t);

@@ -80,6 +80,9 @@ constexpr int Unum_Unknown = -1;    //!< no uniform number
 constexpr int Hetero_Unknown = -1;  //!< no player type learned yet
 constexpr int Hetero_Default = 0;   //!< the default player type
 
+//! Whether unum names a player of one team: 1 to MAX_PLAYER.
+constexpr bool isValidUnum(const int unum) { return 1 <= unum && unum <= MAX_PLAYER; }
+
 }  // namespace orvik
 
 #endif

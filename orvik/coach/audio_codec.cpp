@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "orvik/common/server_param.h"
+#include "orvik/types.h"
 
 namespace orvik {
 
@@ -354,7 +355,7 @@ bool AudioCodec::decodeStr4ToUnumPos(const std::string& msg, int* unum, Vector2D
 }
 
 bool AudioCodec::encodeUnumPosToStr4(int unum, const Vector2D& pos, std::string& out) const {
-    if (unum < 1 || 11 < unum) {
+    if (!isValidUnum(unum)) {
         return false;
     }
     const std::int64_t value = unum | (static_cast<std::int64_t>(posToBit19(pos)) << 4);

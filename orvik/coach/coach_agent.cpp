@@ -364,7 +364,7 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
 }
 
 bool CoachAgent::doChangePlayerType(const int unum, const int type) {
-    if (unum < 1 || MAX_PLAYER < unum) {
+    if (!isValidUnum(unum)) {
         std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
                   << " doChangePlayerType. Illegal player number = " << unum << std::endl;
         return false;

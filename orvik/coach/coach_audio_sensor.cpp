@@ -4,6 +4,7 @@
 
 #include "orvik/common/logger.h"
 #include "orvik/common/scan_reader.h"
+#include "orvik/types.h"
 
 namespace orvik {
 
@@ -118,7 +119,7 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
         reportUnsupported(msg, current);
         return;
     }
-    if (unum < 1 || 11 < unum) {
+    if (!isValidUnum(unum)) {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
                   << " Illegal player number = " << unum << std::endl;
         return;

@@ -56,7 +56,7 @@ CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(const PairCont& typ
 }
 
 void CoachChangePlayerTypesCommand::add(int unum, int type) {
-    if (unum < 1 || MAX_PLAYER < unum) {
+    if (!isValidUnum(unum)) {
         std::cerr << "CoachChangePlayerTypesCommand::add() Illegal player number " << unum
                   << std::endl;
         return;
@@ -85,7 +85,7 @@ std::ostream& CoachChangePlayerTypesCommand::toStr(std::ostream& os) const {
     os << "(change_player_types ";
     for (const std::pair<int, int>& p : M_types) {
         // The type count may have changed since add(): such pairs are left out.
-        if (p.first < 1 || MAX_PLAYER < p.first || !isAnnouncedType(p.second)) {
+        if (!isValidUnum(p.first) || !isAnnouncedType(p.second)) {
             continue;
         }
         os << "(" << p.first << " " << p.second << ")";

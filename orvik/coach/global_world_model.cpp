@@ -32,11 +32,6 @@ const std::vector<int>& emptyCount() {
     return s_empty;
 }
 
-bool validUnum(int unum) { return 1 <= unum && unum <= MAX_PLAYER; }
-
-// b is the step right after a (a + 1), without overflowing at the largest value.
-bool isNext(long a, long b) { return a != LONG_MAX && a + 1 == b; }
-
 }  // namespace
 
 GlobalWorldModel::GlobalWorldModel()
@@ -118,8 +113,8 @@ bool GlobalWorldModel::canSendFreeform() const {
 
 void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor,
                                             const GameTime& current) {
-    if (!isNext(M_see_time.cycle(), current.cycle()) &&
-        !isNext(M_see_time.stopped(), current.stopped()) &&
+    if (!isNextStep(M_see_time.cycle(), current.cycle()) &&
+        !isNextStep(M_see_time.stopped(), current.stopped()) &&
         !(current.cycle() == M_see_time.cycle() && M_see_time.stopped() > 0 &&
           current.stopped() == 0)) {
         std::cerr << "global_world_model" << ' ' << __LINE__
@@ -201,7 +196,7 @@ void GlobalWorldModel::setPlayerType(SideID side, int unum, int type) {
                   << " ***ERROR*** Illegal side = " << side << std::endl;
         return;
     }
-    if (!validUnum(unum)) {
+    if (!isValidUnum(unum)) {
         std::cerr << "global_world_model" << ':' << __LINE__ << " ***ERROR*** Illegal unum " << unum
                   << std::endl;
         return;
@@ -282,7 +277,7 @@ int GlobalWorldModel::heteroID(SideID side, int unum) const {
                   << " ***ERROR*** Invalid side = " << side << std::endl;
         return Hetero_Unknown;
     }
-    if (!validUnum(unum)) {
+    if (!isValidUnum(unum)) {
         std::cerr << "global_world_model" << ':' << __LINE__
                   << " ***ERROR*** Invalid unum = " << unum << std::endl;
         return Hetero_Unknown;

@@ -1,7 +1,6 @@
 #include "orvik/coach/player_type_analyzer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -14,10 +13,6 @@
 namespace orvik {
 
 namespace {
-
-bool validUnum(int unum) { return 1 <= unum && unum <= MAX_PLAYER; }
-
-bool isNext(long a, long b) { return a != LONG_MAX && a + 1 == b; }
 
 // Closer than the limit, or not known to be farther (a NaN distance or limit): a player that
 // may be touching counts as touching, so that no type is ruled out on unreadable positions.
@@ -79,8 +74,8 @@ void PlayerTypeAnalyzer::update() {
         }
     }
 
-    if (!isNext(M_updated_time.cycle(), now.cycle()) &&
-        !isNext(M_updated_time.stopped(), now.stopped())) {
+    if (!isNextStep(M_updated_time.cycle(), now.cycle()) &&
+        !isNextStep(M_updated_time.stopped(), now.stopped())) {
         M_updated_time = now;
         updateLastData();
         return;
@@ -112,7 +107,7 @@ void PlayerTypeAnalyzer::update() {
 void PlayerTypeAnalyzer::updateLastData() {
     M_prev_ball = M_world.ball();
     for (const GlobalPlayerObject* p : otherPlayers()) {
-        if (validUnum(p->unum())) {
+        if (isValidUnum(p->unum())) {
             Data& d = M_teammate_data[p->unum() - 1];
             d.pos_ = p->pos();
             d.vel_ = p->vel();
@@ -120,7 +115,7 @@ void PlayerTypeAnalyzer::updateLastData() {
         }
     }
     for (const GlobalPlayerObject* p : analysedPlayers()) {
-        if (validUnum(p->unum())) {
+        if (isValidUnum(p->unum())) {
             Data& d = M_opponent_data[p->unum() - 1];
             d.pos_ = p->pos();
             d.vel_ = p->vel();
@@ -146,7 +141,7 @@ void PlayerTypeAnalyzer::checkTurn() {
     for (int team = 0; team < 2; ++team) {
         Data* data = team == 0 ? M_teammate_data : M_opponent_data;
         for (const GlobalPlayerObject* p : team == 0 ? otherPlayers() : analysedPlayers()) {
-            if (!validUnum(p->unum())) {
+            if (!isValidUnum(p->unum())) {
                 continue;
             }
             Data& d = data[p->unum() - 1];
@@ -171,7 +166,7 @@ void PlayerTypeAnalyzer::checkReferee() {
     const double penalty_y = sp.penaltyAreaWidth() * 0.5 + 2.0;
 
     for (const GlobalPlayerObject* p : analysedPlayers()) {
-        if (!validUnum(p->unum())) {
+        if (!isValidUnum(p->unum())) {
             continue;
         }
         Data& d = M_opponent_data[p->unum() - 1];
@@ -208,7 +203,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
     const std::vector<const GlobalPlayerObject*>& teammates = otherPlayers();
     for (std::size_t i = 0; i < opponents.size(); ++i) {
         const GlobalPlayerObject* p = opponents[i];
-        if (!validUnum(p->unum())) {
+        if (!isValidUnum(p->unum())) {
             continue;
         }
         Data& d = M_opponent_data[p->unum() - 1];
@@ -222,7 +217,7 @@ void PlayerTypeAnalyzer::checkCollisions() {
             if (other->unum() != p->unum() &&
                 mayBeWithin(p->pos().dist2(other->pos()), player_dist2)) {
                 d.maybe_collide_ = true;
-                if (validUnum(other->unum())) {
+                if (isValidUnum(other->unum())) {
                     M_opponent_data[other->unum() - 1].maybe_collide_ = true;
                 }
             }
@@ -320,7 +315,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
     const int n = PlayerParam::i().playerTypeCount();
 
     for (const GlobalPlayerObject* p : analysedPlayers()) {
-        if (!validUnum(p->unum())) {
+        if (!isValidUnum(p->unum())) {
             continue;
         }
         Data& d = M_opponent_data[p->unum() - 1];
@@ -362,7 +357,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay() {
 void PlayerTypeAnalyzer::decide() {
     const int n = PlayerParam::i().playerTypeCount();
     for (const GlobalPlayerObject* p : analysedPlayers()) {
-        if (!validUnum(p->unum())) {
+        if (!isValidUnum(p->unum())) {
             std::cerr << "player_type_analyzer" << ' ' << __LINE__ << " Illegal uniform number "
                       << p->unum() << std::endl;
             continue;
@@ -394,7 +389,7 @@ void PlayerTypeAnalyzer::decide() {
 }
 
 void PlayerTypeAnalyzer::reset(int unum) {
-    if (!validUnum(unum)) {
+    if (!isValidUnum(unum)) {
         std::cerr << "player_type_analyzer" << ' ' << __LINE__ << " Illegal unum = " << unum
                   << std::endl;
         return;
@@ -403,7 +398,7 @@ void PlayerTypeAnalyzer::reset(int unum) {
 }
 
 int PlayerTypeAnalyzer::heteroID(int unum) const {
-    if (!validUnum(unum)) {
+    if (!isValidUnum(unum)) {
         std::cerr << "PlayerTypeAnalyzer::heteroID() Illegal unum " << unum << std::endl;
         return Hetero_Unknown;
     }
@@ -411,7 +406,7 @@ int PlayerTypeAnalyzer::heteroID(int unum) const {
 }
 
 bool PlayerTypeAnalyzer::isDefaultAssumed(int unum) const {
-    return validUnum(unum) && M_opponent_data[unum - 1].default_assumed_;
+    return isValidUnum(unum) && M_opponent_data[unum - 1].default_assumed_;
 }
 
 }  // namespace orvik

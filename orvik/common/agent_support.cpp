@@ -89,7 +89,7 @@ TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_
         }
         current->assign(cycle, 0);
         // Compared without adding to the largest cycle a message can name.
-        const bool next = previous != std::numeric_limits<long>::max() && cycle == previous + 1;
+        const bool next = isNextStep(previous, cycle);
         return next ? TimeStep::Resumed : TimeStep::ResumedOutOfOrder;
     }
     current->assign(cycle, 0);

@@ -173,7 +173,7 @@ TrainerMovePlayerCommand::TrainerMovePlayerCommand(const std::string& team_name,
     : M_team_name(team_name), M_unum(unum), M_pos(x, y), M_body(body.degree()), M_vel(vx, vy) {}
 
 bool TrainerMovePlayerCommand::check() const {
-    if (M_unum < 1 || MAX_PLAYER < M_unum) {
+    if (!isValidUnum(M_unum)) {
         std::cerr << "TranierMovePlayerCommand: illegal uniform number" << std::endl;
         return false;
     }

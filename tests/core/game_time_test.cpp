@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 using orvik::GameTime;
@@ -47,4 +48,21 @@ TEST(GameTime, Prints) {
     EXPECT_EQ(str(GameTime(120, 3)), "[120, 3]");
     EXPECT_EQ(str(GameTime(-1, 0)), "[-1, 0]");
     EXPECT_EQ(str(GameTime(6000, 0)), "[6000, 0]");
+}
+
+TEST(GameTime, NextStepIsExactlyOneAheadWithoutOverflow) {
+    const long max = std::numeric_limits<long>::max();
+    const long min = std::numeric_limits<long>::min();
+    const struct {
+        long previous, next;
+        bool is_next;
+    } cases[] = {
+        {0, 1, true},         {-1, 0, true},     {41, 42, true}, {max - 1, max, true},
+        {min, min + 1, true}, {5, 5, false},     {5, 7, false},  {5, 4, false},
+        {max, min, false},    {max, max, false}, {1, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.is_next, orvik::isNextStep(c.previous, c.next))
+            << c.previous << " -> " << c.next;
+    }
 }
