@@ -607,12 +607,12 @@ void CoachAgent::analyzeOK(const char* msg) {
 }
 
 void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
-    // Read as long so that no number wraps into range; only tiles that a 256 x 64 graphic can
-    // hold: 32 columns, 8 rows.
+    // Read as long so that no number wraps into range; only tiles that the largest graphic can
+    // hold.
     long x = -1;
     long y = -1;
-    if (std::sscanf(msg, "(ok team_graphic %ld %ld)", &x, &y) == 2 && 0 <= x && x < 32 && 0 <= y &&
-        y < 8) {
+    if (std::sscanf(msg, "(ok team_graphic %ld %ld)", &x, &y) == 2 && 0 <= x &&
+        x < TeamGraphic::MAX_TILE_COLUMNS && 0 <= y && y < TeamGraphic::MAX_TILE_ROWS) {
         M_team_graphic_ok_set.insert(std::make_pair(static_cast<int>(x), static_cast<int>(y)));
         return;
     }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "orvik/coach/team_graphic.h"
+
 namespace orvik {
 
 // One command of the coach protocol. toStr writes its exact text (no line end, no NUL); a
@@ -146,8 +148,8 @@ class CoachSayCommand : public CoachCommand {
 // message at construction).
 class CoachTeamGraphicCommand : public CoachCommand {
   public:
-    static constexpr std::size_t MAX_LINES = 8;
-    static constexpr std::size_t MAX_LINE_LENGTH = 8;
+    static constexpr std::size_t MAX_LINES = TeamGraphic::TILE_SIZE;
+    static constexpr std::size_t MAX_LINE_LENGTH = TeamGraphic::TILE_SIZE;
 
   private:
     unsigned int M_x;

@@ -271,7 +271,7 @@ bool TeamGraphic::parse(const char* msg) {
     if (x < 0 || y < 0) {
         return false;
     }
-    if (x >= MAX_WIDTH / TILE_SIZE || y >= MAX_HEIGHT / TILE_SIZE) {
+    if (x >= MAX_TILE_COLUMNS || y >= MAX_TILE_ROWS) {
         std::cerr << "Unsupported xpm tile index [" << x << "," << y << "]" << std::endl;
         return false;
     }

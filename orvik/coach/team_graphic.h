@@ -27,6 +27,10 @@ class TeamGraphic {
     static const int MAX_COLORS = 256;                  //!< colour lines of an image or a tile
     static const std::size_t MAX_QUOTED_LENGTH = 8191;  //!< characters of one quoted string
 
+    //! The tile indexes of the largest image: x below MAX_TILE_COLUMNS, y below MAX_TILE_ROWS.
+    static const int MAX_TILE_COLUMNS = MAX_WIDTH / TILE_SIZE;  //!< 32
+    static const int MAX_TILE_ROWS = MAX_HEIGHT / TILE_SIZE;    //!< 8
+
     //! A colour definition line: its first character is the pixel key the rows use.
     typedef boost::shared_ptr<const std::string> ColorPtr;
     //! (x, y): tile column x covers pixel columns 8x to 8x+7, tile row y pixel rows 8y to 8y+7.
