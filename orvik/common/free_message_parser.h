@@ -12,10 +12,13 @@
 namespace orvik {
 
 //! A free message of N characters (1 to 9) after the header, the digit of N. The characters
-//! are taken as they are: blanks and other headers count as payload. Consumes N + 1.
+//! are taken as they are: blanks and other headers count as payload.
 template <std::size_t N>
 class FreeMessageParser : public SayMessageParser {
     static_assert(1 <= N && N <= 9, "the header is one digit");
+
+  public:
+    static constexpr int LENGTH = static_cast<int>(N) + 1;  //!< the header and N characters
 
   private:
     boost::shared_ptr<AudioMemory> M_memory;
@@ -36,7 +39,7 @@ class FreeMessageParser : public SayMessageParser {
             return -1;
         }
         M_memory->setFreeMessage(sender, std::string(msg + 1, N), current);
-        return static_cast<int>(N) + 1;
+        return LENGTH;
     }
 };
 

@@ -75,7 +75,7 @@ int BallMessageParser::parse(int sender, const double&, const char* msg, const G
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 6)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "***ERROR*** BallMessageParser::parse()"
                   << " Illegal ball message [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallMessageParser: Illegal ball info [%s]", msg);
@@ -91,14 +91,14 @@ int BallMessageParser::parse(int sender, const double&, const char* msg, const G
     dlog.addText(LOG_LEVEL, "BallMessageParser::parse() success! pos(%.1f %.1f) vel(%.1f %.1f)",
                  pos.x, pos.y, vel.x, vel.y);
     M_memory->setBall(sender, pos, vel, current);
-    return 6;
+    return LENGTH;
 }
 
 int PassMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 10)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "PassMessageParser::parse()"
                   << " Illegal pass pass message [" << msg << "] len = " << std::strlen(msg)
                   << std::endl;
@@ -127,7 +127,7 @@ int PassMessageParser::parse(int sender, const double&, const char* msg, const G
                  ball_vel.y);
     M_memory->setPass(sender, receiver, receive_pos, current);
     M_memory->setBall(sender, ball_pos, ball_vel, current);
-    return 10;
+    return LENGTH;
 }
 
 int InterceptMessageParser::parse(int sender, const double&, const char* msg,
@@ -135,7 +135,7 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 3)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "InterceptMessageParser::parse()"
                   << " Illegal message = [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "AudioSensor: Failed to decode intercept info [%s]", msg);
@@ -159,7 +159,7 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg,
     }
     dlog.addText(LOG_LEVEL, "InterceptMessageParser: success! number=%d cycle=%d", number, cycles);
     M_memory->setIntercept(sender, number, cycles, current);
-    return 3;
+    return LENGTH;
 }
 
 int GoalieMessageParser::parse(int sender, const double&, const char* msg,
@@ -167,7 +167,7 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 5)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "GoalieMessageParser::parse()."
                   << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
         dlog.addText(LOG_LEVEL, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
@@ -186,7 +186,7 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg,
     dlog.addText(LOG_LEVEL, "GoalieMessageParser: success! goalie pos = (%.2f %.2f) body = %.1f",
                  pos.x, pos.y, body);
     M_memory->setOpponentGoalie(sender, pos, AngleDeg(body), current);
-    return 5;
+    return LENGTH;
 }
 
 int OffsideLineMessageParser::parse(int sender, const double&, const char* msg,
@@ -194,7 +194,7 @@ int OffsideLineMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 2)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "OffsideLineMessageParser::parse()"
                   << " Illegal message [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]",
@@ -212,7 +212,7 @@ int OffsideLineMessageParser::parse(int sender, const double&, const char* msg,
     const double x = rate * 42.0 + 10.0;
     dlog.addText(LOG_LEVEL, "OffsideLineMessageParser: success! x=%.1f rate=%.3f", x, rate);
     M_memory->setOffsideLine(sender, x, current);
-    return 2;
+    return LENGTH;
 }
 
 int DefenseLineMessageParser::parse(int sender, const double&, const char* msg,
@@ -220,7 +220,7 @@ int DefenseLineMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 2)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "DefenseLineMessageParser::parse()"
                   << " Illegal message [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]",
@@ -237,7 +237,7 @@ int DefenseLineMessageParser::parse(int sender, const double&, const char* msg,
     const double x = rate * 42.0 + 10.0;
     dlog.addText(LOG_LEVEL, "DefenseLineMessageParser::parse() success! x=%.1f rate=%.3f", x, rate);
     M_memory->setDefenseLine(sender, x, current);
-    return 2;
+    return LENGTH;
 }
 
 int WaitRequestMessageParser::parse(int sender, const double&, const char* msg,
@@ -246,7 +246,7 @@ int WaitRequestMessageParser::parse(int sender, const double&, const char* msg,
         return 0;
     }
     M_memory->setWaitRequest(sender, current);
-    return 1;
+    return LENGTH;
 }
 
 int PassRequestMessageParser::parse(int sender, const double&, const char* msg,
@@ -254,7 +254,7 @@ int PassRequestMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 4)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "PassRequestMessageParser::parse()"
                   << " Illegal pass request message [" << msg << "] len = " << std::strlen(msg)
                   << std::endl;
@@ -271,7 +271,7 @@ int PassRequestMessageParser::parse(int sender, const double&, const char* msg,
                  "PassRequestMessageParser: success! sender = %d  request pos = (%.2f %.2f)",
                  sender, pos.x, pos.y);
     M_memory->setPassRequest(sender, pos, current);
-    return 4;
+    return LENGTH;
 }
 
 int StaminaMessageParser::parse(int sender, const double&, const char* msg,
@@ -279,7 +279,7 @@ int StaminaMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 2)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "StaminaMessageParser::parse()"
                   << " Illegal message [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "StaminaMessageParser: Failed to decode Stamina Rate [%s]", msg);
@@ -296,7 +296,7 @@ int StaminaMessageParser::parse(int sender, const double&, const char* msg,
     dlog.addText(LOG_LEVEL, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f", rate,
                  rate * ServerParam::i().staminaMax());
     M_memory->setStamina(sender, rate, current);
-    return 2;
+    return LENGTH;
 }
 
 int RecoveryMessageParser::parse(int sender, const double&, const char* msg,
@@ -304,7 +304,7 @@ int RecoveryMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 2)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "RecoveryMessageParser::parse()"
                   << " Illegal message [" << msg << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]", msg);
@@ -322,7 +322,7 @@ int RecoveryMessageParser::parse(int sender, const double&, const char* msg,
     dlog.addText(LOG_LEVEL, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f", rate,
                  (sp.recoverInit() - sp.recoverMin()) * rate + sp.recoverMin());
     M_memory->setRecovery(sender, rate, current);
-    return 2;
+    return LENGTH;
 }
 
 int DribbleMessageParser::parse(int sender, const double&, const char* msg,
@@ -330,7 +330,7 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 4)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "DribbleMessageParser::parse()"
                   << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
         return -1;
@@ -351,7 +351,7 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg,
                  "DribbleMessageParser: success! sender = %d  target_pos=(%.2f %.2f) count=%d",
                  sender, target.x, target.y, count);
     M_memory->setDribbleTarget(sender, target, count, current);
-    return 4;
+    return LENGTH;
 }
 
 int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
@@ -359,7 +359,7 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 10)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "BallGoalieMessageParser::parse()"
                   << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
         return -1;
@@ -390,7 +390,7 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
                  goalie_body);
     M_memory->setBall(sender, ball_pos, ball_vel, current);
     M_memory->setOpponentGoalie(sender, goalie_pos, AngleDeg(goalie_body), current);
-    return 10;
+    return LENGTH;
 }
 
 int OnePlayerMessageParser::parse(int sender, const double&, const char* msg,
@@ -398,7 +398,7 @@ int OnePlayerMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 5)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "OnePlayerMessageParser::parse()"
                   << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
         return -1;
@@ -418,14 +418,14 @@ int OnePlayerMessageParser::parse(int sender, const double&, const char* msg,
     dlog.addText(LOG_LEVEL, "OnePlayerMessageParser: success! unum = %d  pos(%.1f %.1f) body %.1f",
                  unum, pos.x, pos.y, body);
     M_memory->setPlayer(sender, unum, pos, AngleDeg(body), -1.0, current);
-    return 5;
+    return LENGTH;
 }
 
 int SelfMessageParser::parse(int sender, const double&, const char* msg, const GameTime& current) {
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 5)) {
+    if (!hasLength(msg, LENGTH)) {
         std::cerr << "SelfMessageParser::parse()"
                   << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
         return -1;
@@ -446,7 +446,7 @@ int SelfMessageParser::parse(int sender, const double&, const char* msg, const G
                  "SelfMessageParser: success! unum = %d  pos(%.1f %.1f) body=%.1f stamina=%f",
                  sender, pos.x, pos.y, body, stamina);
     M_memory->setPlayer(sender, sender, pos, AngleDeg(body), stamina, current);
-    return 5;
+    return LENGTH;
 }
 
 int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
@@ -454,7 +454,7 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
     if (*msg != header()) {
         return 0;
     }
-    if (!hasLength(msg, 10)) {
+    if (!hasLength(msg, LENGTH)) {
         return -1;
     }
     Vector2D ball_pos, ball_vel;
@@ -483,7 +483,7 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
                  ball_pos.x, ball_pos.y, ball_vel.x, ball_vel.y, unum, pos.x, pos.y, body);
     M_memory->setBall(sender, ball_pos, ball_vel, current);
     M_memory->setPlayer(sender, unum, pos, AngleDeg(body), -1.0, current);
-    return 10;
+    return LENGTH;
 }
 
 }  // namespace orvik

@@ -34,10 +34,13 @@ class SayMessageParser {
 };
 
 // The fixed kinds. Each stores into the shared memory given at construction (never null) and
-// consumes the header and its payload: the count after the name.
+// consumes LENGTH characters: the header and its payload.
 
-//! 'b', 6 characters: ball position and velocity.
+//! 'b': ball position and velocity.
 class BallMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 6;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -47,8 +50,11 @@ class BallMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'p', 10 characters: pass receiver and receive point, then ball position and velocity.
+//! 'p': pass receiver and receive point, then ball position and velocity.
 class PassMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 10;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -58,8 +64,11 @@ class PassMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'i', 3 characters: interceptor number (1 to 11 teammates, 12 to 22 opponents) and cycles.
+//! 'i': interceptor number (1 to 11 teammates, 12 to 22 opponents) and cycles.
 class InterceptMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 3;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -70,8 +79,11 @@ class InterceptMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'g', 5 characters: opponent goalie position and body direction.
+//! 'g': opponent goalie position and body direction.
 class GoalieMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 5;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -81,8 +93,11 @@ class GoalieMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'o', 2 characters: offside line x.
+//! 'o': offside line x.
 class OffsideLineMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 2;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -93,8 +108,11 @@ class OffsideLineMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'd', 2 characters: defense line x.
+//! 'd': defense line x.
 class DefenseLineMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 2;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -105,8 +123,11 @@ class DefenseLineMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'w', 1 characters: none.
+//! 'w': nothing after the header.
 class WaitRequestMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 1;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -117,8 +138,11 @@ class WaitRequestMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'h', 4 characters: requested pass point.
+//! 'h': requested pass point.
 class PassRequestMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 4;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -129,8 +153,11 @@ class PassRequestMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 's', 2 characters: sender's stamina rate.
+//! 's': sender's stamina rate.
 class StaminaMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 2;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -141,8 +168,11 @@ class StaminaMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'r', 2 characters: sender's recovery rate.
+//! 'r': sender's recovery rate.
 class RecoveryMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 2;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -153,8 +183,11 @@ class RecoveryMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'D', 4 characters: dribble target and count.
+//! 'D': dribble target and count.
 class DribbleMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 4;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -165,8 +198,11 @@ class DribbleMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'G', 10 characters: ball position and velocity, opponent goalie position and body.
+//! 'G': ball position and velocity, opponent goalie position and body.
 class BallGoalieMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 10;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -177,8 +213,11 @@ class BallGoalieMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'P', 5 characters: one player's number (1 to 21), position and body direction.
+//! 'P': one player's number (1 to 21), position and body direction.
 class OnePlayerMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 5;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -189,8 +228,11 @@ class OnePlayerMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'S', 5 characters: sender's position, body direction and stamina.
+//! 'S': sender's position, body direction and stamina.
 class SelfMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 5;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
@@ -200,8 +242,11 @@ class SelfMessageParser : public SayMessageParser {
     int parse(int sender, const double& dir, const char* msg, const GameTime& current) override;
 };
 
-//! 'B', 10 characters: ball position and velocity, then one player's number, position and body.
+//! 'B': ball position and velocity, then one player's number, position and body.
 class BallPlayerMessageParser : public SayMessageParser {
+  public:
+    static constexpr int LENGTH = 10;
+
   private:
     boost::shared_ptr<AudioMemory> M_memory;
 
