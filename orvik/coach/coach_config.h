@@ -12,27 +12,37 @@ class ParamMap;
 class CoachConfig {
   public:
     // Compile-time constants: the program builds its configuration during static
-    // initialisation, before other translation units' objects may exist.
-    static constexpr const char* DEFAULT_TEAM_NAME = "ZORLEN_base";
-    static constexpr const char* DEFAULT_COACH_NAME = "Coach_base";
-    static constexpr double DEFAULT_VERSION = 13.0;
-    static constexpr bool DEFAULT_USE_COACH_NAME = false;
-    static constexpr int DEFAULT_INTERVAL_MSEC = 50;
-    static constexpr int DEFAULT_SERVER_WAIT_SECONDS = 5;
-    static constexpr const char* DEFAULT_RCSSSERVER_HOST = "localhost";
-    static constexpr int DEFAULT_RCSSSERVER_PORT = 6002;
-    static constexpr int DEFAULT_COMPRESSION = -1;
-    static constexpr bool DEFAULT_USE_EYE = true;
-    static constexpr bool DEFAULT_HEAR_SAY = true;
-    static constexpr bool DEFAULT_ANALYZE_PLAYER_TYPE = true;
-    static constexpr bool DEFAULT_USE_ADVISE = true;
-    static constexpr bool DEFAULT_USE_FREEFORM = true;
-    static constexpr bool DEFAULT_USE_HETERO = true;
-    static constexpr bool DEFAULT_USE_TEAM_GRAPHIC = false;
-    static constexpr const char* DEFAULT_TEAM_GRAPHIC_FILE = "";
-    static constexpr int DEFAULT_MAX_TEAM_GRAPHIC_PER_CYCLE = 32;
-    static constexpr const char* DEFAULT_LOG_DIR = "/tmp";
-    static constexpr const char* DEFAULT_LOG_EXT = ".log";
+    // initialisation, before other translation units' objects may exist. One per valued option
+    // (see coach_config.def).
+#define ORVIK_CC_CT_str const char*
+#define ORVIK_CC_CT_double double
+#define ORVIK_CC_CT_int int
+#define ORVIK_CC_CT_bool bool
+#define ORVIK_CC_CONST_V(type, constant, value) \
+    static constexpr ORVIK_CC_CT_##type constant = value;
+#define ORVIK_CC_CONST_S(type, constant, value)
+#define ORVIK_CC_CONST_D(type, constant, value)
+#define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
+                           level)                                                             \
+    ORVIK_CC_CONST_##kind(type, constant, value)
+#include "orvik/coach/coach_config.def"
+#undef ORVIK_COACH_OPTION
+#undef ORVIK_CC_CONST_D
+#undef ORVIK_CC_CONST_S
+#undef ORVIK_CC_CONST_V
+#undef ORVIK_CC_CT_bool
+#undef ORVIK_CC_CT_int
+#undef ORVIK_CC_CT_double
+#undef ORVIK_CC_CT_str
+
+    // The number of options, all registered by createParamMap.
+    static constexpr std::size_t OPTION_COUNT = 0
+#define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
+                           level)                                                             \
+    +1
+#include "orvik/coach/coach_config.def"
+#undef ORVIK_COACH_OPTION
+        ;
 
     // One debug switch: its option name, the logger level bit it stands for and its field.
     struct DebugSwitch {
@@ -40,90 +50,64 @@ class CoachConfig {
         int level;
         bool CoachConfig::*field;
     };
-    static constexpr std::size_t DEBUG_SWITCH_COUNT = 13;
+    static constexpr std::size_t DEBUG_SWITCH_COUNT = 0
+#define ORVIK_CC_COUNT_V
+#define ORVIK_CC_COUNT_S
+#define ORVIK_CC_COUNT_D +1
+#define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
+                           level)                                                             \
+    ORVIK_CC_COUNT_##kind
+#include "orvik/coach/coach_config.def"
+#undef ORVIK_COACH_OPTION
+#undef ORVIK_CC_COUNT_D
+#undef ORVIK_CC_COUNT_S
+#undef ORVIK_CC_COUNT_V
+        ;
     // The switches after "debug", in registration order; they take effect only with "debug".
     static const DebugSwitch DEBUG_SWITCHES[DEBUG_SWITCH_COUNT];
 
   private:
-    std::string M_team_name;
-    std::string M_coach_name;
-    double M_version;
-    bool M_use_coach_name;
-    int M_interval_msec;
-    int M_server_wait_seconds;
-    std::string M_rcssserver_host;
-    int M_rcssserver_port;
-    int M_compression;
-    bool M_use_eye;
-    bool M_hear_say;
-    bool M_analyze_player_type;
-    bool M_use_advise;
-    bool M_use_freeform;
-    bool M_use_hetero;
-    bool M_use_team_graphic;
-    std::string M_team_graphic_file;
-    int M_max_team_graphic_per_cycle;
-    std::string M_log_dir;
-    std::string M_log_ext;
-    bool M_debug;
-    bool M_debug_system;
-    bool M_debug_sensor;
-    bool M_debug_world;
-    bool M_debug_action;
-    bool M_debug_intercept;
-    bool M_debug_kick;
-    bool M_debug_dribble;
-    bool M_debug_pass;
-    bool M_debug_cross;
-    bool M_debug_shoot;
-    bool M_debug_clear;
-    bool M_debug_team;
-    bool M_debug_role;
+#define ORVIK_CC_T_str std::string
+#define ORVIK_CC_T_double double
+#define ORVIK_CC_T_int int
+#define ORVIK_CC_T_bool bool
+#define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
+                           level)                                                             \
+    ORVIK_CC_T_##type member{};
+#include "orvik/coach/coach_config.def"
+#undef ORVIK_COACH_OPTION
+#undef ORVIK_CC_T_bool
+#undef ORVIK_CC_T_int
+#undef ORVIK_CC_T_double
+#undef ORVIK_CC_T_str
 
   public:
+    // Every string empty, then the defaults.
     CoachConfig();
     ~CoachConfig();
 
+    // Every field back to its default, in member order; the switches off.
     void setDefaultParam();
 
-    // Registers the 34 options, each bound to its field; the map keeps pointers into this
-    // configuration, so it must outlive every parse through the map.
+    // Registers the OPTION_COUNT options in registration order, each bound to its field; the
+    // map keeps pointers into this configuration, so it must outlive every parse through the
+    // map.
     void createParamMap(ParamMap& param_map);
 
-    const std::string& teamName() const { return M_team_name; }
-    const std::string& coachName() const { return M_coach_name; }
-    double version() const { return M_version; }
-    bool useCoachName() const { return M_use_coach_name; }
-    int intervalMSec() const { return M_interval_msec; }
-    int serverWaitSeconds() const { return M_server_wait_seconds; }
-    const std::string& host() const { return M_rcssserver_host; }
-    int port() const { return M_rcssserver_port; }
-    int compression() const { return M_compression; }
-    bool useEye() const { return M_use_eye; }
-    bool hearSay() const { return M_hear_say; }
-    bool analyzePlayerType() const { return M_analyze_player_type; }
-    bool useAdvise() const { return M_use_advise; }
-    bool useFreeform() const { return M_use_freeform; }
-    bool useHetero() const { return M_use_hetero; }
-    bool useTeamGraphic() const { return M_use_team_graphic; }
-    const std::string& teamGraphicFile() const { return M_team_graphic_file; }
-    int maxTeamGraphicPerCycle() const { return M_max_team_graphic_per_cycle; }
-    const std::string& logDir() const { return M_log_dir; }
-    const std::string& logExt() const { return M_log_ext; }
-    bool debug() const { return M_debug; }
-    bool debugSystem() const { return M_debug_system; }
-    bool debugSensor() const { return M_debug_sensor; }
-    bool debugWorld() const { return M_debug_world; }
-    bool debugAction() const { return M_debug_action; }
-    bool debugIntercept() const { return M_debug_intercept; }
-    bool debugKick() const { return M_debug_kick; }
-    bool debugDribble() const { return M_debug_dribble; }
-    bool debugPass() const { return M_debug_pass; }
-    bool debugCross() const { return M_debug_cross; }
-    bool debugShoot() const { return M_debug_shoot; }
-    bool debugClear() const { return M_debug_clear; }
-    bool debugTeam() const { return M_debug_team; }
-    bool debugRole() const { return M_debug_role; }
+    // One read accessor per field (see coach_config.def for the names).
+#define ORVIK_CC_RET_str const std::string&
+#define ORVIK_CC_RET_double double
+#define ORVIK_CC_RET_int int
+#define ORVIK_CC_RET_bool bool
+#define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
+                           level)                                                             \
+    ORVIK_CC_RET_##type getter() const { return member; }
+#include "orvik/coach/coach_config.def"
+#undef ORVIK_COACH_OPTION
+#undef ORVIK_CC_RET_bool
+#undef ORVIK_CC_RET_int
+#undef ORVIK_CC_RET_double
+#undef ORVIK_CC_RET_str
 
     // The value of one of DEBUG_SWITCHES.
     bool debugSwitch(const DebugSwitch& debug_switch) const { return this->*debug_switch.field; }

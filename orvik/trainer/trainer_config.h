@@ -1,6 +1,7 @@
 #ifndef ORVIK_TRAINER_TRAINER_CONFIG_H
 #define ORVIK_TRAINER_TRAINER_CONFIG_H
 
+#include <cstddef>
 #include <string>
 
 namespace orvik {
@@ -11,43 +12,67 @@ class ParamMap;
 class TrainerConfig {
   public:
     // Compile-time constants: the program builds its configuration during static
-    // initialisation, before other translation units' objects may exist.
-    static constexpr const char* DEFAULT_TEAM_NAME = "ZORLEN_base";
-    static constexpr double DEFAULT_VERSION = 13.0;
-    static constexpr int DEFAULT_SERVER_WAIT_SECONDS = 5;
-    static constexpr const char* DEFAULT_RCSSSERVER_HOST = "localhost";
-    static constexpr int DEFAULT_RCSSSERVER_PORT = 6001;
-    static constexpr int DEFAULT_COMPRESSION = -1;
-    static constexpr bool DEFAULT_USE_EYE = true;
-    static constexpr bool DEFAULT_USE_EAR = false;
+    // initialisation, before other translation units' objects may exist. One per option (see
+    // trainer_config.def).
+#define ORVIK_TC_CT_str const char*
+#define ORVIK_TC_CT_double double
+#define ORVIK_TC_CT_int int
+#define ORVIK_TC_CT_bool bool
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+    static constexpr ORVIK_TC_CT_##type constant = value;
+#include "orvik/trainer/trainer_config.def"
+#undef ORVIK_TRAINER_OPTION
+#undef ORVIK_TC_CT_bool
+#undef ORVIK_TC_CT_int
+#undef ORVIK_TC_CT_double
+#undef ORVIK_TC_CT_str
+
+    // The number of options, all registered by createParamMap.
+    static constexpr std::size_t OPTION_COUNT = 0
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) +1
+#include "orvik/trainer/trainer_config.def"
+#undef ORVIK_TRAINER_OPTION
+        ;
 
   private:
-    std::string M_team_name;
-    double M_version;
-    int M_server_wait_seconds;
-    std::string M_rcssserver_host;
-    int M_rcssserver_port;
-    int M_compression;
-    bool M_use_eye;
-    bool M_use_ear;
+#define ORVIK_TC_T_str std::string
+#define ORVIK_TC_T_double double
+#define ORVIK_TC_T_int int
+#define ORVIK_TC_T_bool bool
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+    ORVIK_TC_T_##type member{};
+#include "orvik/trainer/trainer_config.def"
+#undef ORVIK_TRAINER_OPTION
+#undef ORVIK_TC_T_bool
+#undef ORVIK_TC_T_int
+#undef ORVIK_TC_T_double
+#undef ORVIK_TC_T_str
 
   public:
+    // Both strings empty, then the defaults.
     TrainerConfig();
     ~TrainerConfig();
 
+    // Every field back to its default, in member order.
     void setDefaultParam();
 
-    // Registers the eight options, each bound to its field.
+    // Registers the OPTION_COUNT options in member order, each bound to its field; the map keeps
+    // pointers into this configuration, so it must outlive every parse through the map.
     void createParamMap(ParamMap& param_map);
 
-    const std::string& teamName() const { return M_team_name; }
-    const double& version() const { return M_version; }
-    int serverWaitSeconds() const { return M_server_wait_seconds; }
-    const std::string& host() const { return M_rcssserver_host; }
-    int port() const { return M_rcssserver_port; }
-    int compression() const { return M_compression; }
-    bool useEye() const { return M_use_eye; }
-    bool useEar() const { return M_use_ear; }
+    // One read accessor per field (see trainer_config.def for the names).
+#define ORVIK_TC_RET_str const std::string&
+#define ORVIK_TC_RET_double const double&
+#define ORVIK_TC_RET_int int
+#define ORVIK_TC_RET_bool bool
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+    ORVIK_TC_RET_##type getter() const { return member; }
+#include "orvik/trainer/trainer_config.def"
+#undef ORVIK_TRAINER_OPTION
+#undef ORVIK_TC_RET_bool
+#undef ORVIK_TC_RET_int
+#undef ORVIK_TC_RET_double
+#undef ORVIK_TC_RET_str
 };
 
 }  // namespace orvik
