@@ -21,7 +21,7 @@ major_minor=${version%.*}
 
 # The library of a sanitizer build needs the sanitizer runtime in the program too.
 san=()
-[ "$sanitize" = ON ] && san=(-fsanitize=address,undefined)
+[ "$sanitize" = ON ] && san=("-fsanitize=address,undefined")
 
 # Configures, builds and installs the library alone (no program, no test) into PREFIX.
 #   library_alone SHARED(ON|OFF) PREFIX
