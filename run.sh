@@ -6,8 +6,19 @@
 # build folder are left as they are, so ./test.sh and ./run.sh share one folder in any order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+# No word, or an option first, means the trainer; any other first word is refused before
+# anything is built.
 program=trainer
-case "${1:-}" in trainer|coach) program=$1; shift ;; esac
+if [ $# -gt 0 ]; then
+  case $1 in
+    trainer|coach) program=$1; shift ;;
+    -*) ;;
+    *)
+      echo "usage: $0 [trainer|coach] [program options...] (\"$1\" is not a program)" >&2
+      exit 2
+      ;;
+  esac
+fi
 BUILD_DIR=${BUILD_DIR:-$root/build}
 export BUILD_DIR
 "$root/scripts/build.sh" --keep --target "orvik_$program"

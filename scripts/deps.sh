@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (only as root).
 set -euo pipefail
-packages=(cmake make g++ zlib1g-dev libboost-dev libgtest-dev libbenchmark-dev "$@")
+packages=(cmake make g++ pkgconf zlib1g-dev libboost-dev libgtest-dev libbenchmark-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
