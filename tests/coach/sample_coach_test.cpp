@@ -15,6 +15,7 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_time.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/program_session.h"
 #include "support/server_model_fixture.h"
@@ -80,14 +81,13 @@ class SampleCoachTest : public orvik_test::ServerModelTest {
     // Hands each message to the agent as the event loop does; gives standard output and error.
     void feed(const std::vector<std::string>& messages, std::string* out = nullptr,
               std::string* err = nullptr) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured;
         for (const std::string& msg : messages) {
             agent.parse(msg.c_str());
             agent.handleMessage();
         }
-        const std::string e = testing::internal::GetCapturedStderr();
-        const std::string o = testing::internal::GetCapturedStdout();
+        const std::string e = captured.err();
+        const std::string o = captured.out();
         if (out) *out = o;
         if (err) *err = e;
     }
@@ -369,16 +369,14 @@ TEST_F(SampleCoachTest, NoLogoUploadWhenOffOrAfterCycleZero) {
     ASSERT_TRUE(late.init(&own_client, 7, argv));
     ASSERT_TRUE(late.handleStart());
     orvik_test::makeLogo(late.teamGraphic());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     for (const char* msg :
          {"(init l ok)", "(hear 1 referee play_on)",
           "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))", "(think)"}) {
         late.parse(msg);
         late.handleMessage();
     }
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    captured.end();
     ASSERT_TRUE(own.settle(2000));
     for (const std::string& t : own.receivedTexts()) {
         EXPECT_NE(0u, t.find("(team_graphic")) << t;
