@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/captured_output.h"
+#include "support/guards.h"
 
 using orvik::TeamGraphic;
 
@@ -121,26 +122,13 @@ std::vector<std::string> tileStrings(const std::string& color, char key) {
 
 class TeamGraphicFileTest : public testing::Test {
   protected:
-    std::string M_dir;
-    std::vector<std::string> M_files;
+    const orvik_test::TemporaryFolder M_dir{"orvik_team_graphic_"};
 
-    void SetUp() override {
-        char dir[] = "/tmp/orvik_team_graphic_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(dir));
-        M_dir = dir;
-    }
-
-    void TearDown() override {
-        for (const std::string& f : M_files) {
-            std::remove(f.c_str());
-        }
-        ::rmdir(M_dir.c_str());
-    }
+    void SetUp() override { ASSERT_NE("", M_dir.path()); }
 
     std::string write(const std::string& name, const std::string& content) {
-        const std::string path = M_dir + "/" + name;
+        const std::string path = M_dir.file(name);
         std::ofstream(path, std::ios::binary) << content;
-        M_files.push_back(path);
         return path;
     }
 };
@@ -193,7 +181,7 @@ TEST_F(TeamGraphicFileTest, TileTextIsTheUploadCommandBody) {
 TEST_F(TeamGraphicFileTest, MissingFileIsReported) {
     TeamGraphic graphic;
     std::string err;
-    const std::string path = M_dir + "/absent.xpm";
+    const std::string path = M_dir.file("absent.xpm");
     EXPECT_FALSE(readFile(graphic, path, &err));
     EXPECT_EQ("Could not open the xpm file [" + path + "]\n", err);
 }
