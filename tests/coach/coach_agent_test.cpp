@@ -478,15 +478,6 @@ TEST_F(CoachAgentTest, ThinkGetsOneDoneAfterTheStep) {
     agent.parse("(think)");
     agent.handleMessage();
     EXPECT_EQ(1, agent.actions);
-    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(done)", "(done)"}), sentAfterInit());
-}
-
-TEST_F(CoachAgentTest, EachThinkGetsOneDoneAndNoMore) {
-    start();
-    agent.parse(view(0).c_str());
-    agent.parse("(think)");
-    agent.handleMessage();
-    EXPECT_EQ(1, agent.actions);
     // Without another "(think)", neither the next drain nor an action on a timeout answers.
     agent.parse(view(0).c_str());
     agent.handleMessage();
@@ -494,7 +485,7 @@ TEST_F(CoachAgentTest, EachThinkGetsOneDoneAndNoMore) {
     agent.handleTimeout(1, 50);
     EXPECT_EQ(2, agent.actions);
     agent.handleMessage();
-    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(done)"}), sentAfterInit());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(done)", "(done)"}), sentAfterInit());
 }
 
 TEST_F(CoachAgentTest, TimeoutsActOncePerTime) {
