@@ -81,8 +81,10 @@ class CoachAgentTest : public orvik_test::AgentTest<TestCoach> {
     }
 };
 
-// A coach of its own beside the fixture's, on a server of its own, started with the options.
-using OwnCoach = orvik_test::AgentHarness<TestCoach>;
+// A coach of its own beside the fixture's, on a server of its own.
+struct OwnCoach : orvik_test::AgentHarness<TestCoach> {
+    OwnCoach() : AgentHarness("orvik_coach") {}
+};
 
 // Runs initImpl over the arguments on a fresh agent; gives the result and the output.
 struct InitResult {
@@ -191,7 +193,7 @@ TEST_F(CoachAgentTest, InitTextWithAndWithoutTheCoachName) {
     start({"--use_coach_name", "on"}, false);
     EXPECT_EQ("(init Blue Coach_base (version 13))", server.receivedTexts().at(0));
 
-    OwnCoach other("orvik_coach");
+    OwnCoach other;
     ASSERT_TRUE(other.server.start());
     ASSERT_TRUE(other.launch({"-t", "Blue", "--coach_name", "Boss", "-v", "9.5"}));
     ASSERT_TRUE(other.server.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
@@ -209,7 +211,7 @@ TEST_F(CoachAgentTest, InitReplySetsTheSideEyeHearingAndCompression) {
 TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
     for (const char* level : {"-1", "0", "10"}) {
         SCOPED_TRACE(level);
-        OwnCoach own("orvik_coach");
+        OwnCoach own;
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(
             own.launch({"--compression", level, "--use_eye", "false", "--hear_say", "off"}));
@@ -232,7 +234,7 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
-        OwnCoach own("orvik_coach");
+        OwnCoach own;
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(own.launch({"-t", "Blue"}));
         EXPECT_EQ(std::string(c.first_line) +
@@ -336,7 +338,7 @@ TEST_F(CoachAgentTest, SpokenMessagesReachTheEarOnlyWithHearSay) {
     EXPECT_EQ("", parseErr("(hear 0 online_coach_left \"x\")"));
     EXPECT_EQ(1u, agent.audioSensor().teammateMessages().size());
 
-    OwnCoach deaf("orvik_coach");
+    OwnCoach deaf;
     ASSERT_TRUE(deaf.server.start());
     ASSERT_TRUE(deaf.launch({"-t", "Blue", "--hear_say", "off"}));
     deaf.agent.parse("(init l ok)");
@@ -424,7 +426,7 @@ TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
 TEST_F(CoachAgentTest, ConfirmedCompressionPacksWhatFollows) {
     for (const std::string level : {"1", "6", "9"}) {
         SCOPED_TRACE(level);
-        OwnCoach own("orvik_coach");
+        OwnCoach own;
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(own.launch({"-t", "Blue", "--compression", level}));
         own.parseErr("(init l ok)");
@@ -624,7 +626,7 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
         {
             // The log must not keep pointing at this agent's time or file.
             const orvik_test::DebugLogReset reset;
-            OwnCoach own("orvik_coach");
+            OwnCoach own;
             ASSERT_TRUE(own.server.start());
             std::vector<std::string> options = {"-t", "A", "--log_dir", dir.path()};
             options.insert(options.end(), c.switches.begin(), c.switches.end());
