@@ -8,6 +8,7 @@
 #include <string>
 
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 using orvik::AudioCodec;
@@ -32,9 +33,9 @@ class AudioCodecTest : public orvik_test::ServerModelTest {
 // Runs f with standard error captured and returns what it wrote.
 template <typename F>
 std::string stderrOf(F f) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     f();
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 // "audio_codec: 123 <text>\n" or "audio_codec:123 <text>\n": the line number is free.
@@ -90,6 +91,8 @@ TEST(AudioCodecAlphabetTest, UniformNumberCharacters) {
 TEST_F(AudioCodecTest, SingleCharacterValues) {
     EXPECT_EQ('u', codec().encodeSpeedL1(0.0));
     EXPECT_EQ('E', codec().encodeSpeedL1(1.0));
+    EXPECT_EQ('v', codec().encodeSpeedL1(0.07));  // off the grid: the nearest code, 30.7 -> 31
+    EXPECT_EQ('u', codec().encodeSpeedL1(0.04));
     EXPECT_EQ('0', codec().encodeSpeedL1(-7.0));
     EXPECT_EQ('0', codec().encodeSpeedL1(NaN));
     EXPECT_EQ('Y', codec().encodeSpeedL1(3.0));
@@ -352,6 +355,9 @@ TEST_F(AudioCodecTest, FailureLines) {
          " ***ERROR*** AudioCodec::encodePercentageToChar. Exception caught! Failed to encode"},
         {"coord range over", [] { EXPECT_EQ("", codec().encodeCoordToStr2(0.0, 600.0)); }, ": ",
          " ***ERROR*** AudioCodec::encodeCoordToStr2. range over. value = 0 norm_factor = 600"},
+        {"coord just beyond two characters",
+         [] { EXPECT_EQ("", codec().encodeCoordToStr2(274.0, 274.0)); }, ": ",
+         " ***ERROR*** AudioCodec::encodeCoordToStr2. range over. value = 274 norm_factor = 274"},
         {"coord negative norm", [] { EXPECT_EQ("", codec().encodeCoordToStr2(1.0, -5.0)); }, ": ",
          " ***ERROR*** AudioCodec::encodeCoordToStr2. Exception caught! "},
         {"coord nan norm", [] { EXPECT_EQ("", codec().encodeCoordToStr2(1.0, NaN)); }, ": ",

@@ -21,8 +21,10 @@
 #include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
+#include "support/agent_harness.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
-#include "support/server_model_fixture.h"
+#include "support/guards.h"
 #include "support/stand_in_server.h"
 #include "test_logo.h"
 
@@ -62,67 +64,26 @@ std::string timeOf(const TestCoach& agent) {
     return os.str();
 }
 
-// Starts the agent against the server: "-h 127.0.0.1 -p <its port>" and then the options.
-testing::AssertionResult launch(const StandInServer& server, BasicClient& client, TestCoach& agent,
-                                const std::vector<std::string>& options) {
-    const std::string port = std::to_string(server.port());
-    std::vector<const char*> argv = {"orvik_coach", "-h", "127.0.0.1", "-p", port.c_str()};
-    for (const std::string& a : options) argv.push_back(a.c_str());
-    if (!agent.init(&client, static_cast<int>(argv.size()), argv.data())) {
-        return testing::AssertionFailure() << "init failed";
-    }
-    if (!agent.handleStart()) {
-        return testing::AssertionFailure() << "the start failed";
-    }
-    return testing::AssertionSuccess();
-}
-
 // An agent started against the stand-in server with the given options.
-class CoachAgentTest : public orvik_test::ServerModelTest {
+class CoachAgentTest : public orvik_test::AgentTest<TestCoach> {
   protected:
-    StandInServer server;
-    BasicClient client;
-    TestCoach agent;
-
-    void SetUp() override {
-        ServerModelTest::SetUp();
-        ASSERT_TRUE(server.start());
-    }
-    void TearDown() override {
-        server.stop();
-        ServerModelTest::TearDown();
-    }
+    CoachAgentTest() : AgentTest("orvik_coach") {}
 
     // Options after the host and port; the init is sent and, with greet, answered "(init l ok)".
     void start(const std::vector<std::string>& extra = {}, bool greet = true) {
         std::vector<std::string> options = {"-t", "Blue"};
         options.insert(options.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(launch(server, client, agent, options));
+        ASSERT_TRUE(launch(options));
         ASSERT_TRUE(server.expect(R"(^\(init Blue)", 2000));
         if (greet) {
             parseErr("(init l ok)");
         }
     }
+};
 
-    std::string parseErr(const std::string& msg) {
-        testing::internal::CaptureStderr();
-        agent.parse(msg.c_str());
-        return testing::internal::GetCapturedStderr();
-    }
-
-    std::string parseOut(const std::string& msg) {
-        testing::internal::CaptureStdout();
-        agent.parse(msg.c_str());
-        return testing::internal::GetCapturedStdout();
-    }
-
-    // Lets datagrams in flight arrive, then gives everything after the init.
-    std::vector<std::string> sentAfterInit() {
-        EXPECT_TRUE(server.settle(2000));
-        std::vector<std::string> texts = server.receivedTexts();
-        if (!texts.empty()) texts.erase(texts.begin());
-        return texts;
-    }
+// A coach of its own beside the fixture's, on a server of its own.
+struct OwnCoach : orvik_test::AgentHarness<TestCoach> {
+    OwnCoach() : AgentHarness("orvik_coach") {}
 };
 
 // Runs initImpl over the arguments on a fresh agent; gives the result and the output.
@@ -136,12 +97,11 @@ InitResult initWith(TestCoach& agent, const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"orvik_coach"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     BasicClient client;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     InitResult r;
     r.ok = agent.init(&client, static_cast<int>(argv.size()), argv.data());
-    r.err = testing::internal::GetCapturedStderr();
-    r.out = testing::internal::GetCapturedStdout();
+    r.err = captured.err();
+    r.out = captured.out();
     return r;
 }
 
@@ -222,10 +182,9 @@ TEST(CoachAgentInitTest, TheCommandLineWinsOverTheFile) {
 TEST_F(CoachAgentTest, EmptyHostIsAFailedStart) {
     const char* argv[] = {"orvik_coach", "-t", "Blue", "-h", ""};
     ASSERT_TRUE(agent.init(&client, 5, argv));
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.handleStart());
-    EXPECT_EQ("Blue coach: ***ERROR*** coach: server host name is empty\n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("Blue coach: ***ERROR*** coach: server host name is empty\n", captured.err());
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_TRUE(agent.startFailed());
 }
@@ -234,13 +193,10 @@ TEST_F(CoachAgentTest, InitTextWithAndWithoutTheCoachName) {
     start({"--use_coach_name", "on"}, false);
     EXPECT_EQ("(init Blue Coach_base (version 13))", server.receivedTexts().at(0));
 
-    StandInServer second;
-    ASSERT_TRUE(second.start());
-    BasicClient other_client;
-    TestCoach other;
-    ASSERT_TRUE(
-        launch(second, other_client, other, {"-t", "Blue", "--coach_name", "Boss", "-v", "9.5"}));
-    ASSERT_TRUE(second.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
+    OwnCoach other;
+    ASSERT_TRUE(other.server.start());
+    ASSERT_TRUE(other.launch({"-t", "Blue", "--coach_name", "Boss", "-v", "9.5"}));
+    ASSERT_TRUE(other.server.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
 }
 
 TEST_F(CoachAgentTest, InitReplySetsTheSideEyeHearingAndCompression) {
@@ -255,16 +211,13 @@ TEST_F(CoachAgentTest, InitReplySetsTheSideEyeHearingAndCompression) {
 TEST_F(CoachAgentTest, CompressionOutsideOneToNineIsNotAsked) {
     for (const char* level : {"-1", "0", "10"}) {
         SCOPED_TRACE(level);
-        StandInServer own;
-        ASSERT_TRUE(own.start());
-        BasicClient own_client;
-        TestCoach own_agent;
-        ASSERT_TRUE(launch(own, own_client, own_agent,
-                           {"--compression", level, "--use_eye", "false", "--hear_say", "off"}));
-        own_agent.parse("(init l ok)");
-        ASSERT_TRUE(own.settle(2000));
-        EXPECT_EQ(1u, own.receivedTexts().size());
-        EXPECT_EQ("", own_agent.audioSensor().teamName());
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(
+            own.launch({"--compression", level, "--use_eye", "false", "--hear_say", "off"}));
+        own.agent.parse("(init l ok)");
+        EXPECT_TRUE(own.sentAfterInit().empty());
+        EXPECT_EQ("", own.agent.audioSensor().teamName());
     }
 }
 
@@ -281,20 +234,16 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
-        StandInServer own;
-        ASSERT_TRUE(own.start());
-        BasicClient own_client;
-        TestCoach own_agent;
-        ASSERT_TRUE(launch(own, own_client, own_agent, {"-t", "Blue"}));
-        testing::internal::CaptureStderr();
-        own_agent.parse(c.reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
         EXPECT_EQ(std::string(c.first_line) +
                       "Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
                       "port " +
-                      std::to_string(own.port()) + ": the init was refused\n",
-                  testing::internal::GetCapturedStderr());
-        EXPECT_FALSE(own_client.isServerAlive());
-        EXPECT_TRUE(own_agent.startFailed());
+                      std::to_string(own.server.port()) + ": the init was refused\n",
+                  own.parseErr(c.reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.startFailed());
     }
 }
 
@@ -359,6 +308,19 @@ TEST_F(CoachAgentTest, TimeOverSaysByeAndKeepsTheWorldsPlayMode) {
     EXPECT_EQ(2u, sentAfterInit().size());
 }
 
+TEST_F(CoachAgentTest, TheEndCalledTwiceInOneDrainSaysByeOnce) {
+    start();
+    agent.parse("(hear 12 referee play_on)");
+    // The server calls time_up, then time_over: both arrive before the agent reads.
+    ASSERT_TRUE(server.send("(hear 12 referee time_up)"));
+    ASSERT_TRUE(server.send("(hear 12 referee time_over)"));
+    agent.handleMessage();
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ(GameMode::PlayOn, agent.world().gameMode().type());
+    agent.handleExit();
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
+}
+
 TEST_F(CoachAgentTest, FinalizeSaysByeOnceWhileAlive) {
     start();
     agent.finalize();
@@ -376,14 +338,12 @@ TEST_F(CoachAgentTest, SpokenMessagesReachTheEarOnlyWithHearSay) {
     EXPECT_EQ("", parseErr("(hear 0 online_coach_left \"x\")"));
     EXPECT_EQ(1u, agent.audioSensor().teammateMessages().size());
 
-    StandInServer own;
-    ASSERT_TRUE(own.start());
-    BasicClient own_client;
-    TestCoach deaf;
-    ASSERT_TRUE(launch(own, own_client, deaf, {"-t", "Blue", "--hear_say", "off"}));
-    deaf.parse("(init l ok)");
-    deaf.parse("(hear 0 (p \"Blue\" 2) \"hello\")");
-    EXPECT_TRUE(deaf.audioSensor().teammateMessages().empty());
+    OwnCoach deaf;
+    ASSERT_TRUE(deaf.server.start());
+    ASSERT_TRUE(deaf.launch({"-t", "Blue", "--hear_say", "off"}));
+    deaf.agent.parse("(init l ok)");
+    deaf.agent.parse("(hear 0 (p \"Blue\" 2) \"hello\")");
+    EXPECT_TRUE(deaf.agent.audioSensor().teammateMessages().empty());
 }
 
 TEST_F(CoachAgentTest, TypeChangeNotices) {
@@ -451,12 +411,12 @@ TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
     start({"--compression", "6"});
     ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), 2000));
     // A level the coach did not ask for changes nothing.
-    testing::internal::CaptureStdout();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** parse error. (ok compression 5)\n",
               parseErr("(ok compression 5)"));
     EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** parse error. (ok compression x)\n",
               parseErr("(ok compression x)"));
-    testing::internal::GetCapturedStdout();
+    captured.end();
     agent.parse("(hear 0 referee time_over)");
     orvik_test::ReceivedDatagram bye;
     ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), 2000, &bye));
@@ -464,13 +424,20 @@ TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
 }
 
 TEST_F(CoachAgentTest, ConfirmedCompressionPacksWhatFollows) {
-    start({"--compression", "6"});
-    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), 2000));
-    EXPECT_EQ("Blue coach: [-1, 0] set compression level 6\n", parseOut("(ok compression 6)"));
-    agent.finalize();
-    orvik_test::ReceivedDatagram bye;
-    ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), 2000, &bye));
-    EXPECT_TRUE(bye.compressed);
+    for (const std::string level : {"1", "6", "9"}) {
+        SCOPED_TRACE(level);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue", "--compression", level}));
+        own.parseErr("(init l ok)");
+        ASSERT_TRUE(own.server.expect(StandInServer::literal("(compression " + level + ")"), 2000));
+        EXPECT_EQ("Blue coach: [-1, 0] set compression level " + level + "\n",
+                  own.parseOut("(ok compression " + level + ")"));
+        own.agent.finalize();
+        orvik_test::ReceivedDatagram bye;
+        ASSERT_TRUE(own.server.expect(StandInServer::literal("(bye)"), 2000, &bye));
+        EXPECT_TRUE(bye.compressed);
+    }
 }
 
 TEST_F(CoachAgentTest, ServerParamSetsTheIntervalOutsideSynchronousMode) {
@@ -513,6 +480,13 @@ TEST_F(CoachAgentTest, ThinkGetsOneDoneAfterTheStep) {
     agent.parse("(think)");
     agent.handleMessage();
     EXPECT_EQ(1, agent.actions);
+    // Without another "(think)", neither the next drain nor an action on a timeout answers.
+    agent.parse(view(0).c_str());
+    agent.handleMessage();
+    EXPECT_EQ(1, agent.actions);
+    agent.handleTimeout(1, 50);
+    EXPECT_EQ(2, agent.actions);
+    agent.handleMessage();
     EXPECT_EQ((std::vector<std::string>{"(eye on)", "(done)", "(done)"}), sentAfterInit());
 }
 
@@ -564,9 +538,9 @@ TEST_F(CoachAgentTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
 
 TEST_F(CoachAgentTest, AnUnansweredInitIsAFailedStart) {
     start({}, false);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     agent.handleTimeout(101, 5050);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
     EXPECT_EQ("Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
                   std::to_string(server.port()) + ": no answer to the init within 5 seconds\n",
               err);
@@ -579,10 +553,10 @@ TEST_F(CoachAgentTest, FreeformLengthAndProtocolRules) {
     agent.parse("(server_param (say_coach_msg_size 10))");
     const int before = agent.world().freeformSendCount();
     EXPECT_FALSE(agent.doSayFreeform(""));
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.doSayFreeform("12345678901"));
     EXPECT_EQ("Blue coach: [-1, 0] ***WARNING** invalid free form message length = 11\n",
-              testing::internal::GetCapturedStderr());
+              captured.err());
     EXPECT_EQ(before, agent.world().freeformSendCount());
     EXPECT_TRUE(agent.doSayFreeform("1234567890"));
     EXPECT_EQ(before + 1, agent.world().freeformSendCount());
@@ -595,10 +569,9 @@ TEST_F(CoachAgentTest, FreeformDuringPlayOnNeedsItsWindow) {
     agent.parse(view(0).c_str());
     agent.parse("(hear 0 referee play_on)");
     agent.parse(view(1).c_str());
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.doSayFreeform("hello"));
-    EXPECT_EQ("Blue coach: [1, 0] ***WARNING*** cannot send freeform now. \n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("Blue coach: [1, 0] ***WARNING*** cannot send freeform now. \n", captured.err());
 }
 
 TEST_F(CoachAgentTest, OldProtocolSaysOutsidePlayOnOnly) {
@@ -606,10 +579,10 @@ TEST_F(CoachAgentTest, OldProtocolSaysOutsidePlayOnOnly) {
     EXPECT_TRUE(agent.doSayFreeform("hello"));
     agent.parse("(hear 0 referee play_on)");
     agent.parse("(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.doSayFreeform("again"));
     EXPECT_EQ("Blue coach: [1, 0] ***WARNING*** cannot send message while playon. \n",
-              testing::internal::GetCapturedStderr());
+              captured.err());
     EXPECT_EQ((std::vector<std::string>{"(eye on)", "(say hello)"}), sentAfterInit());
 }
 
@@ -626,9 +599,9 @@ TEST_F(CoachAgentTest, TypeChangesAreCheckedAndSentOneByOne) {
         {2, 18, "Blue coach: [-1, 0]doChangePlayerType. Illegal player type = 18\n"},
     };
     for (const auto& c : refused) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_FALSE(agent.doChangePlayerType(c.unum, c.type));
-        EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.err, captured.err());
     }
     EXPECT_FALSE(agent.doChangePlayerTypes({}));
     EXPECT_TRUE(agent.doChangePlayerTypes({{2, 1}, {3, 4}, {11, 17}}));
@@ -647,21 +620,21 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.switches.back());
-        char dir[] = "/tmp/orvik_coach_log_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(dir));
-        const std::string log_path = std::string(dir) + "/A-coach.log";
+        const orvik_test::TemporaryFolder dir("orvik_coach_log_");
+        ASSERT_NE("", dir.path());
+        const std::string log_path = dir.file("A-coach.log");
         {
-            StandInServer own;
-            ASSERT_TRUE(own.start());
-            BasicClient own_client;
-            TestCoach own_agent;
-            std::vector<std::string> options = {"-t", "A", "--log_dir", dir};
+            // The log must not keep pointing at this agent's time or file.
+            const orvik_test::DebugLogReset reset;
+            OwnCoach own;
+            ASSERT_TRUE(own.server.start());
+            std::vector<std::string> options = {"-t", "A", "--log_dir", dir.path()};
             options.insert(options.end(), c.switches.begin(), c.switches.end());
-            ASSERT_TRUE(launch(own, own_client, own_agent, options));
-            own_agent.parse("(init r ok)");
+            ASSERT_TRUE(own.launch(options));
+            own.agent.parse("(init r ok)");
             EXPECT_TRUE(dlog.isOpen());
-            own_agent.parse(view(0).c_str());
-            own_agent.handleTimeout(1, 50);
+            own.agent.parse(view(0).c_str());
+            own.agent.handleTimeout(1, 50);
             dlog.flush();
 
             struct stat st;
@@ -676,23 +649,19 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
                       text.find("----- TIMEOUT DECISION !! [50]ms from last sensory") !=
                           std::string::npos)
                 << text;
-            // The log must not keep pointing at this agent's time or file.
-            dlog.setLogFlag(nullptr, -1, false);
-            dlog.open("");
         }
-        std::remove(log_path.c_str());
-        ::rmdir(dir);
     }
 }
 
 TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
-    char dir[] = "/tmp/orvik_coach_log_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    const std::string target = std::string(dir) + "/target";
-    const std::string link = std::string(dir) + "/Blue-coach.log";
+    const orvik_test::TemporaryFolder dir("orvik_coach_log_");
+    ASSERT_NE("", dir.path());
+    const std::string target = dir.file("target");
+    const std::string link = dir.file("Blue-coach.log");
     ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+    const orvik_test::DebugLogReset reset;
 
-    start({"--debug", "--log_dir", dir}, false);
+    start({"--debug", "--log_dir", dir.path()}, false);
     const std::string err = parseErr("(init l ok)");
     EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]\n", err);
     EXPECT_FALSE(dlog.isOpen());
@@ -700,10 +669,6 @@ TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
     EXPECT_NE(0, ::stat(target.c_str(), &st));
     // The session goes on without a log.
     EXPECT_TRUE(client.isServerAlive());
-    dlog.setLogFlag(nullptr, -1, false);
-
-    std::remove(link.c_str());
-    ::rmdir(dir);
 }
 
 TEST_F(CoachAgentTest, TeamGraphicTilesAreLimitedPerGameTime) {
@@ -712,11 +677,11 @@ TEST_F(CoachAgentTest, TeamGraphicTilesAreLimitedPerGameTime) {
     orvik_test::makeLogo(logo);
     agent.parse(view(0).c_str());
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     for (int i = 0; i < 32; ++i) EXPECT_TRUE(agent.doTeamGraphic(1, 1, logo)) << i;
     EXPECT_FALSE(agent.doTeamGraphic(1, 1, logo));
     EXPECT_FALSE(agent.doTeamGraphic(0, 0, logo));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
 
     // The next game time (a stopped step) opens the limit again.
     agent.parse(view(0).c_str());
@@ -738,12 +703,12 @@ TEST_F(CoachAgentTest, AMissingTileIsReportedAndCountsAgainstTheLimit) {
     start({"--max_team_graphic_per_cycle", "2"});
     TeamGraphic logo;
     orvik_test::makeLogo(logo);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.doTeamGraphic(5, 1, logo));
     EXPECT_EQ(
         "Blue coach: [-1, 0] ***WARNING*** The xpm tile (5,1) does not found in the team "
         "graphic.\n",
-        testing::internal::GetCapturedStderr());
+        captured.err());
     EXPECT_TRUE(agent.doTeamGraphic(0, 1, logo));
     EXPECT_FALSE(agent.doTeamGraphic(0, 1, logo));
     EXPECT_EQ(2u, sentAfterInit().size());

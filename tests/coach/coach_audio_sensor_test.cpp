@@ -9,6 +9,7 @@
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/free_message_parser.h"
 #include "orvik/common/say_message_parser.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/log_file.h"
 
@@ -64,9 +65,9 @@ class CoachAudioSensorTest : public testing::Test {
 
     // Parses one player message and returns what went to standard error.
     std::string hear(const std::string& msg, const GameTime& t = GameTime(3, 0)) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         M_sensor.parsePlayerMessage(msg.c_str(), t);
-        return testing::internal::GetCapturedStderr();
+        return captured.err();
     }
 
     std::vector<std::string> texts() const {
@@ -127,9 +128,9 @@ TEST_F(CoachAudioSensorTest, SaidTextForms) {
     for (const auto& k : cases) {
         CoachAudioSensor sensor;
         sensor.setTeamName("Orcas");
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         sensor.parsePlayerMessage(k.msg, GameTime(3, 0));
-        testing::internal::GetCapturedStderr();
+        captured.end();
         Texts kept;
         for (const HeardMessage& m : sensor.teammateMessages()) {
             kept.push_back(m.message_);
@@ -183,10 +184,10 @@ TEST_F(CoachAudioSensorTest, IgnoredAndRefusedTexts) {
 TEST_F(CoachAudioSensorTest, NothingBeforeTheTeamName) {
     CoachAudioSensor sensor;
     sensor.addParser(SayMessageParser::Ptr(new FakeParser('w', 1, &M_calls)));
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     sensor.parsePlayerMessage("(hear 3 (p \"Orcas\" 7) \"w\")", GameTime(3, 0));
     sensor.parsePlayerMessage("garbage", GameTime(3, 0));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
     EXPECT_TRUE(sensor.teammateMessages().empty());
     EXPECT_TRUE(M_calls.empty());
     EXPECT_EQ("", sensor.teamName());
@@ -225,9 +226,9 @@ TEST_F(CoachAudioSensorTest, TextsOfOneTimeAccumulate) {
 
 TEST_F(CoachAudioSensorTest, ParserRegistration) {
     std::vector<Call> second_calls;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     M_sensor.addParser(SayMessageParser::Ptr(new FakeParser('b', 5, &second_calls)));
-    const std::string twice = testing::internal::GetCapturedStderr();
+    const std::string twice = captured.err();
     EXPECT_TRUE(
         std::regex_match(twice, std::regex("coach_audio_sensor:[0-9]+  \\*\\*\\*ERROR\\*\\*\\* "
                                            "CoachAudioSensor::addParser\\(\\) parser for "
@@ -238,27 +239,27 @@ TEST_F(CoachAudioSensorTest, ParserRegistration) {
     EXPECT_TRUE(second_calls.empty());
     EXPECT_EQ(2u, M_sensor.parsers().size());
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     M_sensor.addParser(SayMessageParser::Ptr());
-    const std::string null = testing::internal::GetCapturedStderr();
+    const std::string null = captured2.err();
     EXPECT_TRUE(
         std::regex_match(null, std::regex("coach_audio_sensor:[0-9]+  \\*\\*\\*ERROR\\*\\*\\* "
                                           "CoachAudioSensor::addParser\\(\\) NULL parser "
                                           "object\\.\n")))
         << null;
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     M_sensor.removeParser('x');
     EXPECT_EQ(" ***WARNING*** CoachAudioSensor::removeParser() header [x] is not registered.\n",
-              testing::internal::GetCapturedStderr());
+              captured3.err());
 
     // Removing releases the sensor's hold; the header is then unknown.
     SayMessageParser::Ptr w(new FakeParser('r', 1, &M_calls));
     M_sensor.addParser(w);
     EXPECT_EQ(2, w.use_count());
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured4(orvik_test::CapturedOutput::Err);
     M_sensor.removeParser('r');
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured4.err());
     EXPECT_EQ(1, w.use_count());
     M_calls.clear();
     hear("(hear 3 (p \"Orcas\" 4) \"r\")");
@@ -285,9 +286,9 @@ TEST_F(CoachAudioSensorTest, CapturedPlayerTexts) {
         if (line.compare(0, 6, "(hear ") != 0 || line.find(" (p ") == std::string::npos) {
             continue;
         }
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         sensor.parsePlayerMessage(line.c_str(), GameTime(++heard, 0));
-        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << line;
+        EXPECT_EQ("", captured.err()) << line;
         ASSERT_EQ(1u, sensor.teammateMessages().size()) << line;
         const HeardMessage& m = sensor.teammateMessages().front();
         EXPECT_EQ("hi" + std::to_string(m.sender_), m.message_) << line;
@@ -309,18 +310,18 @@ TEST_F(CoachAudioSensorTest, TrainerText) {
     };
     for (const auto& k : cases) {
         CoachAudioSensor sensor;
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         sensor.parseTrainerMessage(k.msg, GameTime(9, 0));
-        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << k.msg;
+        EXPECT_EQ("", captured.err()) << k.msg;
         EXPECT_EQ(k.kept, sensor.trainerMessage()) << k.msg;
         EXPECT_EQ(k.time, sensor.trainerMessageTime()) << k.msg;
     }
 
     CoachAudioSensor sensor;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     sensor.parseTrainerMessage("(hear trainer \"x\")", GameTime(9, 1));
     EXPECT_EQ("[9, 1] ***ERRORR*** failed to parse trainer message. [(hear trainer \"x\")]\n",
-              testing::internal::GetCapturedStderr());
+              captured.err());
     EXPECT_EQ(GameTime(-1, 0), sensor.trainerMessageTime());
     EXPECT_EQ("", sensor.trainerMessage());
 }
@@ -336,18 +337,17 @@ TEST(CoachAudioSensorParsersTest, RealParsersDecodeATextMessageByMessage) {
     sensor.addParser(SayMessageParser::Ptr(new orvik::FreeMessageParser<3>(memory)));
 
     // wait request, then a ball message cut short: the wait request stays
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     sensor.parsePlayerMessage("(hear 3 (p \"Orcas\" 7) \"wb\")", GameTime(3, 0));
-    EXPECT_EQ("***ERROR*** BallMessageParser::parse() Illegal ball message [b]\n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("***ERROR*** BallMessageParser::parse() Illegal ball message [b]\n", captured.err());
     ASSERT_EQ(1u, memory->waitRequest().size());
     EXPECT_EQ(7, memory->waitRequest()[0].sender_);
     EXPECT_TRUE(memory->ball().empty());
 
     // five messages back to back; the free message's payload may hold blanks and headers
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     sensor.parsePlayerMessage("(hear 4 (p \"Orcas\" 9) \"bzVcmYi5_3b wo0w\")", GameTime(4, 0));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured2.err());
     ASSERT_EQ(1u, memory->ball().size());
     EXPECT_EQ(9, memory->ball()[0].sender_);
     ASSERT_EQ(1u, memory->ourIntercept().size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orvik/common/player_param.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -128,10 +129,10 @@ TEST_F(CoachCommandTest, TextsRefusalsKindsAndNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         std::unique_ptr<CoachCommand> com(c.make());
         EXPECT_EQ(c.expected, text(*com));
-        EXPECT_EQ(c.error, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.error, captured.err());
         EXPECT_EQ(c.type, com->type());
         EXPECT_EQ(c.name, com->name());
     }
@@ -152,14 +153,14 @@ TEST_F(CoachCommandTest, PairsOutOfRangeWhenWrittenAreLeftOutSilently) {
     // The server now announces fewer types than when the pairs were added.
     PlayerParam::instance().parse("(player_param (player_types 7))", 13.0);
     ASSERT_EQ(7, PlayerParam::i().playerTypes());
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ("(change_player_types (2 1)(4 2))", text(com));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
 
     PlayerParam::instance().parse("(player_param (player_types 1))", 13.0);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     EXPECT_EQ("(change_player_types )", text(com));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured2.err());
 }
 
 TEST_F(CoachCommandTest, TeamGraphicKeepsEightLinesOfEightCharacters) {
@@ -187,9 +188,9 @@ TEST_F(CoachCommandTest, TeamGraphicKeepsEightLinesOfEightCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const CoachTeamGraphicCommand com(0, 0, c.lines);
-        EXPECT_EQ(c.error, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.error, captured.err());
         EXPECT_EQ(c.kept, com.xpmLines());
     }
 }

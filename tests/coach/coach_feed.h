@@ -5,20 +5,18 @@
 // process-wide parameter sets, so a test using it derives from ServerModelTest, which puts them
 // back.
 
-#include <gtest/gtest.h>
-
 #include <boost/shared_ptr.hpp>
 #include <cstdio>
 #include <string>
 
+#include "orvik/coach/agent_handlers.h"
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
-#include "orvik/common/player_param.h"
-#include "orvik/common/player_type.h"
-#include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
+#include "support/captured_output.h"
 
 namespace orvik_test {
 
@@ -26,7 +24,6 @@ using orvik::GameMode;
 using orvik::GameTime;
 using orvik::LEFT;
 using orvik::RIGHT;
-using orvik::ServerParam;
 
 // The coach's side of the session: its server time (views of a stopped clock count its
 // steps, other messages of the same cycle do not), its play mode, and the world model.
@@ -41,58 +38,48 @@ class CoachFeed {
         wm.setAudioMemory(boost::shared_ptr<orvik::AudioMemory>(new orvik::AudioMemory));
     }
 
+    // Reads one message through the handlers the agents share and the agents' time rule.
     void receive(const std::string& msg) {
+        const char* const text = msg.c_str();
         long cycle = 0;
         int unum = 0;
         int type = 0;
         char word[512];
-        testing::internal::CaptureStderr();
-        if (msg.compare(0, 14, "(server_param ") == 0) {
-            ServerParam::instance().parse(msg.c_str(), 13.0);
-            orvik::PlayerTypeSet::instance().resetDefaultType(ServerParam::i());
+        CapturedOutput captured(CapturedOutput::Err);
+        if (orvik::startsWith(text, "(server_param ")) {
+            orvik::handleServerParam(text, kVersion);
             wm.initFreeformCount();
-        } else if (msg.compare(0, 14, "(player_param ") == 0) {
-            orvik::PlayerParam::instance().parse(msg.c_str(), 13.0);
-        } else if (msg.compare(0, 13, "(player_type ") == 0) {
-            orvik::PlayerTypeSet::instance().insert(
-                orvik::PlayerType(ServerParam::i(), msg.c_str(), 13.0));
-        } else if (std::sscanf(msg.c_str(), "(see_global %ld", &cycle) == 1) {
-            updateTime(cycle, true);
-            M_sensor.parse(msg.c_str(), 13.0, M_now);
-            if (M_sensor.time() == M_now) {
-                wm.updateAfterSeeGlobal(M_sensor, M_now);
-            }
-        } else if (std::sscanf(msg.c_str(), "(hear %ld referee %511[^)]", &cycle, word) == 2) {
-            updateTime(cycle, false);
+        } else if (orvik::startsWith(text, "(player_param ")) {
+            orvik::handlePlayerParam(text, kVersion);
+        } else if (orvik::startsWith(text, "(player_type ")) {
+            orvik::handlePlayerType(text, kVersion);
+        } else if (std::sscanf(text, "(see_global %ld", &cycle) == 1) {
+            orvik::advanceAgentTime(&M_now, cycle, M_stopped, true);
+            orvik::handleSeeGlobal(text, kVersion, M_now, M_sensor, wm);
+        } else if (std::sscanf(text, "(hear %ld referee %511[^)]", &cycle, word) == 2) {
+            orvik::advanceAgentTime(&M_now, cycle, M_stopped, false);
             if (M_mode.update(word, M_now)) {
                 M_stopped = M_mode.isServerCycleStoppedMode();
                 if (!M_mode.isGameEndMode()) {
                     wm.updatePlayMode(M_mode, M_now);
                 }
             }
-        } else if (std::sscanf(msg.c_str(), " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+        } else if (std::sscanf(text, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
             wm.setPlayerType(LEFT, unum, type);
-        } else if (std::sscanf(msg.c_str(), " ( change_player_type %d ) ", &unum) == 1) {
+        } else if (std::sscanf(text, " ( change_player_type %d ) ", &unum) == 1) {
             wm.setPlayerType(RIGHT, unum, -1);
         }
-        err += testing::internal::GetCapturedStderr();
+        err += captured.err();
     }
 
   private:
+    // The protocol version the captured sessions were recorded with.
+    static constexpr double kVersion = 13.0;
+
     orvik::GlobalVisualSensor M_sensor;
     GameMode M_mode;
     GameTime M_now{0, 0};
     bool M_stopped = true;
-
-    void updateTime(long cycle, bool by_see_global) {
-        if (M_stopped && cycle == M_now.cycle()) {
-            if (by_see_global) {
-                M_now = GameTime(cycle, M_now.stopped() + 1);
-            }
-        } else {
-            M_now = GameTime(cycle, 0);
-        }
-    }
 };
 
 }  // namespace orvik_test

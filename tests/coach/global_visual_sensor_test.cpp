@@ -13,6 +13,7 @@
 
 #include "orvik/coach/global_world_model.h"
 #include "orvik/game_mode.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 
 using orvik::GameTime;
@@ -28,9 +29,9 @@ std::string view(const std::string& players) { return std::string(HEAD) + player
 // Parses and returns what went to standard error.
 std::string parseCapture(GlobalVisualSensor& sensor, const std::string& msg, double version = 13.0,
                          const GameTime& t = GameTime(7, 0)) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     sensor.parse(msg.c_str(), version, t);
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 }  // namespace
@@ -346,7 +347,7 @@ TEST(GlobalVisualSensorTest, CutAndDamagedViewsAreSafe) {
         wm.existKickablePlayer();
     };
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     for (std::size_t n = 0; n <= full.size(); ++n) {
         feed(full.substr(0, n));
     }
@@ -362,7 +363,7 @@ TEST(GlobalVisualSensorTest, CutAndDamagedViewsAreSafe) {
         }
         feed(text);
     }
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_LE(sensor.players().size(), 22u);
 }
 
@@ -503,12 +504,12 @@ TEST(GlobalVisualSensorTest, ViewIsCutAtTwentyTwoPlayers) {
     orvik::GameMode mode;
     mode.update("play_on", GameTime(0, 0));
     wm.updatePlayMode(mode, GameTime(0, 0));
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     for (long cycle = 1; cycle <= 3; ++cycle) {
         sensor.parse(view(players).c_str(), 13.0, GameTime(cycle, 0));
         wm.updateAfterSeeGlobal(sensor, GameTime(cycle, 0));
     }
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_EQ(22u, wm.players().size());
     EXPECT_EQ(22u, wm.playersLeft().size());
 
@@ -595,7 +596,7 @@ TEST(GlobalVisualSensorTest, WorldModelKeepsTheLeftTeamEmptyWithOnlyTheRightTeam
     GlobalVisualSensor sensor;
     orvik::GlobalWorldModel wm;
     wm.init(orvik::NEUTRAL);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     sensor.parse(view(" ((p \"Orcas\" 1) 0.5 0 0 0 0 0) ((p \"Herons\" 1) 40 0 0 0 180 0)").c_str(),
                  13.0, GameTime(0, 0));
     wm.updateAfterSeeGlobal(sensor, GameTime(0, 0));
@@ -604,7 +605,7 @@ TEST(GlobalVisualSensorTest, WorldModelKeepsTheLeftTeamEmptyWithOnlyTheRightTeam
                      GameTime(0, stopped));
         wm.updateAfterSeeGlobal(sensor, GameTime(0, stopped));
     }
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_TRUE(wm.playersLeft().empty());
     ASSERT_EQ(1u, wm.playersRight().size());
     EXPECT_EQ(orvik::RIGHT, wm.playersRight()[0]->side());

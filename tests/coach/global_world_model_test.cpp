@@ -12,6 +12,7 @@
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -82,22 +83,22 @@ class WorldFeeder {
     }
 
     std::string seeText(const GameTime& t, const std::string& text) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         sensor.parse(text.c_str(), 13.0, t);
         wm.updateAfterSeeGlobal(sensor, t);
-        return testing::internal::GetCapturedStderr();
+        return captured.err();
     }
 
     std::string referee(const char* word, const GameTime& t) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         wm.updatePlayMode(mode(word, t), t);
-        return testing::internal::GetCapturedStderr();
+        return captured.err();
     }
 
     std::string setType(orvik::SideID side, int unum, int type) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         wm.setPlayerType(side, unum, type);
-        return testing::internal::GetCapturedStderr();
+        return captured.err();
     }
 };
 
@@ -124,11 +125,11 @@ TEST_F(GlobalWorldModelTest, Initial) {
 
 TEST_F(GlobalWorldModelTest, TeamNames) {
     GlobalWorldModel wm;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     wm.setTeamName(LEFT, "Orcas");
     wm.setTeamName(RIGHT, "");
     wm.setTeamName(NEUTRAL, "Nobody");
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
     EXPECT_EQ("Orcas", wm.teamNameLeft());
     EXPECT_EQ("", wm.teamNameRight());
     EXPECT_NE(std::string::npos, err.find(" *** ERROR *** Empty team name \n"));
@@ -179,11 +180,11 @@ TEST_F(GlobalWorldModelTest, BadArguments) {
     EXPECT_EQ(0, f.wm.heteroID(LEFT, 3));
     EXPECT_EQ(std::vector<int>(1, 11), f.wm.playerTypeUsedCount(LEFT));
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(-1, f.wm.heteroID(NEUTRAL, 3));
     EXPECT_EQ(-1, f.wm.heteroID(LEFT, 0));
     EXPECT_EQ(-1, f.wm.heteroID(RIGHT, INT_MIN));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
     EXPECT_NE(std::string::npos, err.find(" ***ERROR*** Invalid side = 0\n"));
     EXPECT_NE(std::string::npos, err.find(" ***ERROR*** Invalid unum = 0\n"));
     EXPECT_EQ(3, std::count(err.begin(), err.end(), '\n'));
@@ -214,7 +215,7 @@ TEST_F(GlobalWorldModelTest, FreeformWindowsDuringPlayOn) {
     f.referee("play_on", GameTime(100, 0));
     EXPECT_EQ(100, f.wm.lastPlayonStart());
     std::vector<long> open;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     for (long c = 100; c < 1400; ++c) {
         f.sensor.parse(viewText(c, {}).c_str(), 13.0, GameTime(c, 0));
         f.wm.updateAfterSeeGlobal(f.sensor, GameTime(c, 0));
@@ -222,7 +223,7 @@ TEST_F(GlobalWorldModelTest, FreeformWindowsDuringPlayOn) {
             open.push_back(c);
         }
     }
-    testing::internal::GetCapturedStderr();
+    captured.end();
     std::vector<long> expected;
     for (long c = 701; c <= 719; ++c) expected.push_back(c);
     for (long c = 1300; c <= 1319; ++c) expected.push_back(c);
@@ -266,9 +267,9 @@ TEST_F(GlobalWorldModelTest, AllowanceAtEachNewGame) {
     int expected = 128;
     for (const Case& c : {Case{0, false}, Case{3000, false}, Case{6000, true}, Case{9000, false},
                           Case{12000, true}}) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         wm.updatePlayMode(mode("before_kick_off", GameTime(c.cycle, 0)), GameTime(c.cycle, 0));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         if (c.adds) {
             expected += 128;
             EXPECT_EQ("coach: [" + std::to_string(c.cycle) + ", 0] add new freeform allowed\n",
@@ -288,21 +289,21 @@ TEST_F(GlobalWorldModelTest, AllowanceAtEachNewGame) {
         EXPECT_EQ(expected, wm.freeformAllowedCount()) << pairs;
     }
     setServer("(nr_normal_halfs 4)(half_time 2000000000)");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     wm.updatePlayMode(mode("before_kick_off", GameTime(4000000000L, 0)), GameTime(4000000000L, 0));
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_EQ(expected, wm.freeformAllowedCount());
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     wm.updatePlayMode(mode("before_kick_off", GameTime(8000000000L, 0)), GameTime(8000000000L, 0));
-    testing::internal::GetCapturedStderr();
+    captured2.end();
     EXPECT_EQ(expected + 128, wm.freeformAllowedCount());
 
     // the allowance saturates instead of overflowing
     setServer("(nr_normal_halfs 1)(half_time 1)(say_coach_cnt_max 2000000000)");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     wm.updatePlayMode(mode("before_kick_off", GameTime(1, 0)), GameTime(1, 0));
     wm.updatePlayMode(mode("before_kick_off", GameTime(2, 0)), GameTime(2, 0));
-    testing::internal::GetCapturedStderr();
+    captured3.end();
     EXPECT_EQ(INT_MAX, wm.freeformAllowedCount());
     setServer("(nr_normal_halfs 2)(half_time 300)(say_coach_cnt_max 128)");
 }
@@ -443,9 +444,9 @@ TEST_F(GlobalWorldModelTest, OutOfRangeUnumsAreNotIndexed) {
     EXPECT_NE(std::string::npos, err.find(" Illegal uniform number 99\n"));
     EXPECT_NE(std::string::npos, err.find(" Illegal uniform number -5\n"));
     EXPECT_EQ(3u, f.wm.players().size());
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     f.wm.existKickablePlayer();
-    testing::internal::GetCapturedStderr();
+    captured.end();
 }
 
 TEST_F(GlobalWorldModelTest, NearestAndKickable) {

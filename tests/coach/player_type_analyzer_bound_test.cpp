@@ -13,6 +13,7 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string view(long cycle, double x, double vx, double body) {
 
 TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
     const int n = PlayerParam::MAX_PLAYER_TYPES;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     ASSERT_TRUE(PlayerParam::instance().parse(
         ("(player_param (player_types " + std::to_string(n) + "))").c_str(), 13.0));
     // Type 0 decays as the server's default player (0.4), the last one by 0.6, all others 0.5.
@@ -45,7 +46,7 @@ TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
         orvik::PlayerTypeSet::instance().insert(
             orvik::PlayerType(sp, id, 1.2, 45.0, decay, 5.0, 0.006, 0.3, 0.7, 0.0, 0.0, 1.0, 0.6));
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
     ASSERT_EQ(orvik::PlayerTypeSet::i().playerTypeMap().size(), static_cast<size_t>(n));
 
     orvik::GlobalWorldModel wm;
@@ -56,7 +57,7 @@ TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
     mode.update("play_on", GameTime(1, 0));
     wm.updatePlayMode(mode, GameTime(1, 0));
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     wm.setPlayerType(RIGHT, 5, -1);
     wm.setPlayerType(LEFT, 2, n - 1);
     // the view runs at speed 1, then turns while its speed decays by 0.6
@@ -66,7 +67,7 @@ TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
         sensor.parse(views[cycle - 1].c_str(), 13.0, GameTime(cycle, 0));
         wm.updateAfterSeeGlobal(sensor, GameTime(cycle, 0));
     }
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured2.err();
     EXPECT_EQ(err.find("ERROR"), std::string::npos) << err;
 
     // only the last type decays so: every one of the n flags was looked at
@@ -79,11 +80,11 @@ TEST_F(PlayerTypeAnalyzerBound, LargestAcceptedTypeCount) {
     EXPECT_EQ(wm.heteroID(LEFT, 2), n - 1);
 
     // one past the last type id is refused
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     wm.setPlayerType(LEFT, 3, n);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(" ***ERROR*** Illegal player type id " +
-                                                          std::to_string(n) + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        captured3.err().find(" ***ERROR*** Illegal player type id " + std::to_string(n) + "\n"),
+        std::string::npos);
     EXPECT_EQ(wm.heteroID(LEFT, 3), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 using orvik::GameMode;
@@ -99,10 +101,10 @@ class PlayerTypeAnalyzerTest : public orvik_test::ServerModelTest {
         if (players.empty() || std::string(players[0].team) != "A") {
             players.insert(players.begin(), P{"A", 11, -40, 30, 0, 0, 0, false});
         }
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         sensor.parse(viewText(cycle, b, players).c_str(), 13.0, GameTime(cycle, stopped));
         wm->updateAfterSeeGlobal(sensor, GameTime(cycle, stopped));
-        err += testing::internal::GetCapturedStderr();
+        err += captured.err();
     }
 
     void unknownType(int unum) { wm->setPlayerType(RIGHT, unum, -1); }
@@ -375,11 +377,11 @@ TEST_F(PlayerTypeAnalyzerTest, CollisionsExcludeTheDecayCheck) {
 
 TEST_F(PlayerTypeAnalyzerTest, BadUniformNumbers) {
     orvik::PlayerTypeAnalyzer analyzer(*wm);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     analyzer.reset(0);
     EXPECT_EQ(-1, analyzer.heteroID(12));
     EXPECT_EQ(0, analyzer.heteroID(11));
-    const std::string out = testing::internal::GetCapturedStderr();
+    const std::string out = captured.err();
     EXPECT_NE(std::string::npos, out.find("player_type_analyzer "));
     EXPECT_NE(std::string::npos, out.find(" Illegal unum = 0\n"));
     EXPECT_NE(std::string::npos, out.find("PlayerTypeAnalyzer::heteroID() Illegal unum 12\n"));
@@ -505,14 +507,19 @@ TEST_F(PlayerTypeAnalyzerTest, GoalPostRule) {
 
 TEST_F(PlayerTypeAnalyzerTest, DecayToleranceRule) {
     // type 3 (decay 0.6) keeps a speed within player_rand (0.05) x the previous speed of 0.6,
-    // measured before the decay: 0.6 +- 0.03; beyond it every type is ruled out
+    // measured before the decay: 0.6 +- 0.03; beyond it every type is ruled out. The bound on
+    // (speed - 0.6) / 0.6 is the noise 0.05 and a slack of 1e-7: 5e-8 beyond it is still kept,
+    // 5e-7 beyond it is not.
     struct Case {
         double speed;
         int expected;
     };
     const Ball far{-30, -30, 0, 0};
-    for (const Case& c : {Case{0.6294, 3}, Case{0.6306, -1}, Case{0.5706, 3}, Case{0.5694, -1}}) {
-        SCOPED_TRACE(c.speed);
+    for (const Case& c :
+         {Case{0.6294, 3}, Case{0.6306, -1}, Case{0.5706, 3}, Case{0.5694, -1},
+          Case{0.6 + 0.6 * (0.05 + 5e-8), 3}, Case{0.6 + 0.6 * (0.05 + 5e-7), -1},
+          Case{0.6 - 0.6 * (0.05 + 5e-8), 3}, Case{0.6 - 0.6 * (0.05 + 5e-7), -1}}) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.speed);
         EXPECT_EQ(c.expected, typeAfterDecayEndingAt(10, 10, far, {}, "play_on", c.speed));
     }
 }

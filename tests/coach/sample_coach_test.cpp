@@ -15,6 +15,8 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_time.h"
+#include "support/agent_harness.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/program_session.h"
 #include "support/server_model_fixture.h"
@@ -47,47 +49,36 @@ PlayerType makeType(int id, double speed_max, double decay, double rate, double 
 }
 
 // Each test starts from the start-up server model and announces the types it needs.
-class SampleCoachTest : public orvik_test::ServerModelTest {
+class SampleCoachTest : public orvik_test::AgentTest<TestSample> {
   protected:
-    StandInServer server;
-    BasicClient client;
-    TestSample agent;
+    SampleCoachTest() : AgentTest("orvik_coach") {}
 
     void SetUp() override {
-        ServerModelTest::SetUp();
+        AgentTest::SetUp();
         // As in the program, whose type registry is first built when the server's parameters
         // arrive: its default type follows the captured parameters, not the start-up defaults.
         ServerParam::instance().parse(
             orvik_test::readFixture("protocol-13/server_param.txt").c_str(), 13.0);
         PlayerTypeSet::instance().resetForTest();
-        ASSERT_TRUE(server.start());
-    }
-    void TearDown() override {
-        server.stop();
-        ServerModelTest::TearDown();
     }
 
     void start(const std::vector<std::string>& extra = {}) {
-        const std::string port = std::to_string(server.port());
-        std::vector<const char*> argv = {"orvik_coach", "-t", "Orcas",     "-h",
-                                         "127.0.0.1",   "-p", port.c_str()};
-        for (const std::string& a : extra) argv.push_back(a.c_str());
-        ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
-        ASSERT_TRUE(agent.handleStart());
+        std::vector<std::string> options = {"-t", "Orcas"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(launch(options));
         ASSERT_TRUE(server.expect(R"(^\(init Orcas)", 2000));
     }
 
     // Hands each message to the agent as the event loop does; gives standard output and error.
     void feed(const std::vector<std::string>& messages, std::string* out = nullptr,
               std::string* err = nullptr) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured;
         for (const std::string& msg : messages) {
             agent.parse(msg.c_str());
             agent.handleMessage();
         }
-        const std::string e = testing::internal::GetCapturedStderr();
-        const std::string o = testing::internal::GetCapturedStdout();
+        const std::string e = captured.err();
+        const std::string o = captured.out();
         if (out) *out = o;
         if (err) *err = e;
     }
@@ -359,28 +350,21 @@ TEST_F(SampleCoachTest, NoLogoUploadWhenOffOrAfterCycleZero) {
     feed(stoppedSteps(2));
     EXPECT_TRUE(sentMatching("(team_graphic (").empty());
 
-    StandInServer own;
-    ASSERT_TRUE(own.start());
-    BasicClient own_client;
-    TestSample late;
-    const std::string port = std::to_string(own.port());
-    const char* argv[] = {"orvik_coach",        "-h", "127.0.0.1", "-p", port.c_str(),
-                          "--use_team_graphic", "on"};
-    ASSERT_TRUE(late.init(&own_client, 7, argv));
-    ASSERT_TRUE(late.handleStart());
+    orvik_test::AgentHarness<TestSample> own("orvik_coach");
+    ASSERT_TRUE(own.server.start());
+    ASSERT_TRUE(own.launch({"--use_team_graphic", "on"}));
+    TestSample& late = own.agent;
     orvik_test::makeLogo(late.teamGraphic());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     for (const char* msg :
          {"(init l ok)", "(hear 1 referee play_on)",
           "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))", "(think)"}) {
         late.parse(msg);
         late.handleMessage();
     }
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(own.settle(2000));
-    for (const std::string& t : own.receivedTexts()) {
+    captured.end();
+    ASSERT_TRUE(own.server.settle(2000));
+    for (const std::string& t : own.server.receivedTexts()) {
         EXPECT_NE(0u, t.find("(team_graphic")) << t;
     }
 }

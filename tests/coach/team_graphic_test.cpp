@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_output.h"
+#include "support/guards.h"
+
 using orvik::TeamGraphic;
 
 namespace {
@@ -81,24 +84,24 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 bool readFile(TeamGraphic& graphic, const std::string& path, std::string* err) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     const bool ok = graphic.readXpmFile(path);
-    *err = withoutLineNumbers(testing::internal::GetCapturedStderr());
+    *err = withoutLineNumbers(captured.err());
     return ok;
 }
 
 bool create(TeamGraphic& graphic, const std::vector<std::string>& strings, std::string* err) {
     const XpmArray xpm(strings);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     const bool ok = graphic.createXpmTiles(xpm.data());
-    *err = testing::internal::GetCapturedStderr();
+    *err = captured.err();
     return ok;
 }
 
 bool parse(TeamGraphic& graphic, const std::string& msg, std::string* err) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     const bool ok = graphic.parse(msg.c_str());
-    *err = testing::internal::GetCapturedStderr();
+    *err = captured.err();
     return ok;
 }
 
@@ -119,26 +122,13 @@ std::vector<std::string> tileStrings(const std::string& color, char key) {
 
 class TeamGraphicFileTest : public testing::Test {
   protected:
-    std::string M_dir;
-    std::vector<std::string> M_files;
+    const orvik_test::TemporaryFolder M_dir{"orvik_team_graphic_"};
 
-    void SetUp() override {
-        char dir[] = "/tmp/orvik_team_graphic_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(dir));
-        M_dir = dir;
-    }
-
-    void TearDown() override {
-        for (const std::string& f : M_files) {
-            std::remove(f.c_str());
-        }
-        ::rmdir(M_dir.c_str());
-    }
+    void SetUp() override { ASSERT_NE("", M_dir.path()); }
 
     std::string write(const std::string& name, const std::string& content) {
-        const std::string path = M_dir + "/" + name;
+        const std::string path = M_dir.file(name);
         std::ofstream(path, std::ios::binary) << content;
-        M_files.push_back(path);
         return path;
     }
 };
@@ -191,7 +181,7 @@ TEST_F(TeamGraphicFileTest, TileTextIsTheUploadCommandBody) {
 TEST_F(TeamGraphicFileTest, MissingFileIsReported) {
     TeamGraphic graphic;
     std::string err;
-    const std::string path = M_dir + "/absent.xpm";
+    const std::string path = M_dir.file("absent.xpm");
     EXPECT_FALSE(readFile(graphic, path, &err));
     EXPECT_EQ("Could not open the xpm file [" + path + "]\n", err);
 }
@@ -348,9 +338,9 @@ TEST(TeamGraphicTest, BadArraysAreRefusedAndLeaveTheGraphicAsItWas) {
     }
 
     TeamGraphic graphic;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(graphic.createXpmTiles(nullptr));
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
 }
 
 TEST(TeamGraphicTest, EmptyColourLineNamesNoPixel) {
@@ -396,6 +386,8 @@ TEST(TeamGraphicTest, BadServerTilesAreRefused) {
     seven_rows.pop_back();
     std::vector<std::string> long_row = tileStrings(WHITE, '.');
     long_row[5] += '.';
+    std::vector<std::string> short_row = tileStrings(WHITE, '.');
+    short_row[5].pop_back();
     std::vector<std::string> empty_color = tileStrings("", '.');
     const std::string over_long(TeamGraphic::MAX_QUOTED_LENGTH + 1, 'c');
     const std::string rest = "\"8 8 1 1\" \". c #FFFFFF\" \"........\"";
@@ -427,6 +419,7 @@ TEST(TeamGraphicTest, BadServerTilesAreRefused) {
          "Illegal xpm header [\"8 8 1 1]\n"},
         {"missing row", tileMessage("l (0 0", seven_rows), ""},
         {"row too long", tileMessage("l (0 0", long_row), ""},
+        {"row too short", tileMessage("l (0 0", short_row), ""},
         {"empty colour line", tileMessage("l (0 0", empty_color), ""},
         {"colour line too long", tileMessage("l (0 0", tileStrings(over_long, '.')), ""},
         {"string not closed", "(team_graphic_l (0 0 \"8 8 1 1\" \". c red", ""},
@@ -443,6 +436,33 @@ TEST(TeamGraphicTest, BadServerTilesAreRefused) {
 
     TeamGraphic graphic;
     EXPECT_FALSE(graphic.parse(nullptr));
+}
+
+TEST(TeamGraphicTest, TheLargestNumberOfColoursIsAccepted) {
+    std::vector<std::string> colors = {WHITE, BLACK};
+    for (int i = 2; i < TeamGraphic::MAX_COLORS; ++i) {
+        colors.push_back("x c #" + std::to_string(100000 + i));
+    }
+    ASSERT_EQ(256u, colors.size());
+
+    std::vector<std::string> image = {"16 8 256 1"};
+    image.insert(image.end(), colors.begin(), colors.end());
+    image.insert(image.end(), ROWS.begin(), ROWS.end());
+    TeamGraphic graphic;
+    std::string err;
+    EXPECT_TRUE(create(graphic, image, &err));
+    EXPECT_EQ("", err);
+    EXPECT_EQ(256u, graphic.colors().size());
+    EXPECT_EQ(2u, graphic.tiles().size());
+
+    std::vector<std::string> tile = {"8 8 256 1"};
+    tile.insert(tile.end(), colors.begin(), colors.end());
+    tile.insert(tile.end(), 8, std::string(8, '.'));
+    TeamGraphic server;
+    EXPECT_TRUE(parse(server, tileMessage("l (0 0", tile), &err));
+    EXPECT_EQ("", err);
+    ASSERT_EQ(1u, server.tiles().size());
+    EXPECT_EQ(256u, server.tiles().begin()->second->colors().size());
 }
 
 TEST(TeamGraphicTest, ColoursBeforeAFaultStayPooled) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orvik/common/soccer_agent.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/foreign_sender.h"
 #include "support/program_session.h"
@@ -107,9 +108,9 @@ TEST(BasicClientTest, WithoutSocketNothingIsSentOrReceived) {
 TEST(BasicClientTest, UnresolvableHostFailsTheConnection) {
     BasicClient client;
     client.setServerAlive(true);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(client.connectTo("no-such-host.invalid", 6001, 50));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_NE(err.find("[no-such-host.invalid]"), std::string::npos) << err;
     EXPECT_NE(err.find("BasicClinet::connectTo() Failed to create connection.\n"),
@@ -141,18 +142,18 @@ TEST(BasicClientTest, RefusesBadIntervalsAndCompressionLevels) {
         {10, ""},
     };
     for (const IntervalCase& k : intervals) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         client.setIntervalMSec(k.msec);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.message) << k.msec;
+        EXPECT_EQ(captured.err(), k.message) << k.msec;
     }
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(client.setCompressionLevel(9), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
     for (int level : {10, -1}) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(client.setCompressionLevel(level), 9);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(captured2.err(),
                   "***ERROR*** unsupported compression level " + std::to_string(level) + "\n");
     }
     EXPECT_EQ(client.setCompressionLevel(3), 9);
@@ -166,14 +167,14 @@ TEST(BasicClientTest, RefusedIntervalKeepsThePreviousOne) {
     BasicClient client;
     ScriptedAgent agent(client);
     agent.on_start = [&](BasicClient& c) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const bool ok = c.connectTo("127.0.0.1", server.port(), 5);  // refused: stays 10
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         EXPECT_EQ(err, "***ERROR*** interval msec should be more than or equal 10. [5]\n");
         c.setIntervalMSec(20);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
         c.setIntervalMSec(0);
-        testing::internal::GetCapturedStderr();
+        captured2.end();
         return ok;
     };
     agent.on_timeout = [](BasicClient& c, int count, int) {
@@ -350,6 +351,27 @@ TEST(BasicClientTest, CompressedExchangeInBothDirections) {
     EXPECT_EQ(got.bytes, std::string("(ear on)", 9));
 }
 
+TEST(BasicClientTest, WholeZlibStreamIsDeliveredAsItsText) {
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+    client.setCompressionLevel(6);
+
+    // Inflating a whole stream ends in Z_STREAM_END, not in a sync flush's lack of input.
+    for (const int level : {1, 6, 9}) {
+        SCOPED_TRACE(level);
+        const std::string text = "(hear referee " + std::to_string(level) + " play_on)";
+        const std::string whole = orvik_test::zlibStream(text + '\0', level);
+        ASSERT_FALSE(whole.empty());
+        ASSERT_NE(whole.substr(whole.size() - 4), kSyncFlushEnd);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        ASSERT_TRUE(server.sendRaw(whole));
+        ASSERT_EQ(recvWithin(client, kWaitMs), static_cast<int>(whole.size()));
+        EXPECT_EQ(std::string(client.message()), text);
+        EXPECT_EQ(captured.err(), "");
+    }
+}
+
 TEST(BasicClientTest, CorruptCompressedDatagramIsReportedAndNotDelivered) {
     StandInServer server;
     BasicClient client;
@@ -360,14 +382,14 @@ TEST(BasicClientTest, CorruptCompressedDatagramIsReportedAndNotDelivered) {
     // A whole message followed by an invalid block, and a datagram that is no zlib data.
     const std::string partial =
         orvik_test::zlibFrame(std::string("(hear referee 10 play_on)", 26), 6) + "\xff";
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     ASSERT_TRUE(server.sendRaw(partial));
     const int alone = recvWithin(client, 300);
     ASSERT_TRUE(server.sendRaw(std::string("\x78\x9c\xff\xff\xff", 5)));
     ASSERT_TRUE(server.send("(think)"));
     const int next = recvWithin(client, kWaitMs);
     const std::string next_text = client.message();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
 
     EXPECT_EQ(alone, 0);
     EXPECT_GT(next, 0);
@@ -380,9 +402,9 @@ TEST(BasicClientTest, CorruptCompressedDatagramIsReportedAndNotDelivered) {
 
     // Nothing corrupt is left behind as the current message.
     ASSERT_TRUE(server.sendRaw(partial));
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(recvWithin(client, 300), 0);
-    testing::internal::GetCapturedStderr();
+    captured2.end();
     EXPECT_STREQ(client.message(), "");
 }
 
@@ -397,13 +419,13 @@ TEST(BasicClientTest, CompressedDatagramLongerThanTheLargestMessageIsDropped) {
     const std::string largest(8191, 'x');
     const std::string longer(8192, 'x');
     const std::string bomb(2600000, 'x');
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     ASSERT_TRUE(server.send(bomb));
     ASSERT_TRUE(server.send(longer));
     ASSERT_TRUE(server.send(largest));
     const int n = recvWithin(client, kWaitMs);
     const std::string text = client.message();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
 
     EXPECT_GT(n, 0);
     EXPECT_EQ(text, largest);
@@ -420,9 +442,9 @@ TEST(BasicClientTest, IntervalLimitCutsLongIntervals) {
     agent.on_start = [&](BasicClient& c) {
         c.setIntervalLimitMSec(30);
         const bool ok = c.connectTo("127.0.0.1", server.port(), 20);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         c.setIntervalMSec(1000000000L);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(captured.err(),
                   "***WARNING*** interval msec [1000000000] is longer than the wait limit; using "
                   "[30]\n");
         return ok;
@@ -478,13 +500,19 @@ TEST(BasicClientTest, FarewellMessageGoesOutFramedForTheCurrentLevel) {
     ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &plain));
     EXPECT_EQ(plain.bytes, std::string("(bye)", 6));
 
-    // A level set after the message frames it again, and back to plain at level 0.
-    EXPECT_EQ(client.setCompressionLevel(6), 0);
-    ASSERT_GT(client.sendFarewellMessage(), 0);
-    ReceivedDatagram packed;
-    ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &packed));
-    EXPECT_TRUE(packed.compressed);
-    EXPECT_EQ(packed.bytes.substr(packed.bytes.size() - 4), kSyncFlushEnd);
+    // A level set after the message frames it again, at every level from 1, and back to plain
+    // at level 0.
+    int previous = 0;
+    for (const int level : {1, 6, 9}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(client.setCompressionLevel(level), previous);
+        previous = level;
+        ASSERT_GT(client.sendFarewellMessage(), 0);
+        ReceivedDatagram packed;
+        ASSERT_TRUE(server.expect(R"(^\(bye\)$)", kWaitMs, &packed));
+        EXPECT_TRUE(packed.compressed);
+        EXPECT_EQ(packed.bytes.substr(packed.bytes.size() - 4), kSyncFlushEnd);
+    }
 
     client.setCompressionLevel(0);
     ASSERT_EQ(client.sendFarewellMessage(), 6);

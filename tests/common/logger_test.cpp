@@ -11,6 +11,7 @@
 
 #include "orvik/geom/vector_2d.h"
 #include "support/fixtures.h"
+#include "support/guards.h"
 
 using orvik::GameTime;
 using orvik::Logger;
@@ -277,21 +278,21 @@ TEST_F(LoggerTest, ReopenWritesPendingToOldFile) {
 
 TEST(GlobalLogger, SilentUntilOpened) {
     // The global instance drops everything while no file is open.
+    const orvik_test::DebugLogReset reset;
     GameTime t(1, 0);
     orvik::dlog.setLogFlag(&t, -1, true);
     orvik::dlog.addText(1, "dropped");
     orvik::dlog.addPoint(1, 0, 0, "red");
     orvik::dlog.printDebugClientMessage(1, "dropped");
-    orvik::dlog.setLogFlag(nullptr, -1, false);
 }
 
 TEST_F(LoggerTest, OpenFollowsNoLinkAndTakesOnlyRegularFiles) {
-    char dir[] = "/tmp/orvik_logger_dir_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string target = std::string(dir) + "/target";
-    const std::string link = std::string(dir) + "/link";
-    const std::string fifo = std::string(dir) + "/fifo";
-    const std::string fresh = std::string(dir) + "/fresh.log";
+    const orvik_test::TemporaryFolder dir("orvik_logger_dir_");
+    ASSERT_NE(dir.path(), "");
+    const std::string target = dir.file("target");
+    const std::string link = dir.file("link");
+    const std::string fifo = dir.file("fifo");
+    const std::string fresh = dir.file("fresh.log");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
@@ -302,7 +303,7 @@ TEST_F(LoggerTest, OpenFollowsNoLinkAndTakesOnlyRegularFiles) {
     EXPECT_NE(::lstat(target.c_str(), &st), 0);
     log.open(fifo);
     EXPECT_FALSE(log.isOpen());
-    log.open(dir);
+    log.open(dir.path());
     EXPECT_FALSE(log.isOpen());
 
     const mode_t old_mask = umask(022);
@@ -320,9 +321,4 @@ TEST_F(LoggerTest, OpenFollowsNoLinkAndTakesOnlyRegularFiles) {
     std::string line;
     EXPECT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "12 4 T x");
-
-    std::remove(fresh.c_str());
-    std::remove(fifo.c_str());
-    std::remove(link.c_str());
-    rmdir(dir);
 }

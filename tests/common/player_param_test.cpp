@@ -7,6 +7,7 @@
 
 #include "orvik/rcg/types.h"
 #include "orvik/rcg/util.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -17,9 +18,9 @@ using orvik::PlayerParam;
 class PlayerParamTest : public orvik_test::ServerModelTest {
   protected:
     bool parse(const std::string& msg, double version, std::string* err) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const bool result = PlayerParam::instance().parse(msg.c_str(), version);
-        *err = testing::internal::GetCapturedStderr();
+        *err = captured.err();
         return result;
     }
 };

@@ -9,6 +9,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 namespace {
@@ -24,16 +25,16 @@ using orvik::ServerParam;
 // Builds a type from a message and offers it to the registry, as the agents do; gives what was
 // written to standard error.
 std::string insertMessage(const std::string& msg) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     const PlayerType type(ServerParam::i(), msg.c_str(), 13.0);
     PlayerTypeSet::instance().insert(type);
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 void parsePlayerParam(const std::string& msg) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(PlayerParam::instance().parse(msg.c_str(), 13.0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
 }
 
 // Offers one distinct type per line, as an agent does for each "(player_type " message.
@@ -47,18 +48,18 @@ void insertDistinctTypes(int count) {
 // 200,000 distinct types under a huge announced count never grow the registry beyond the bound.
 TEST_F(PlayerTypeBound, RegistryNeverGrowsBeyondTheBound) {
     PlayerTypeSet& set = PlayerTypeSet::instance();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(PlayerParam::instance().parse("(player_param (player_types 2000000000))", 13.0));
     insertDistinctTypes(200000);
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_EQ(set.playerTypeMap().size(), static_cast<size_t>(PlayerParam::DEFAULT_PLAYER_TYPES));
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(PlayerParam::instance().parse("(player_param (player_types 1000))", 13.0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    testing::internal::CaptureStderr();
+    EXPECT_EQ(captured2.err(), "");
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     insertDistinctTypes(200000);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured3.err();
     EXPECT_EQ(set.playerTypeMap().size(), static_cast<size_t>(PlayerParam::MAX_PLAYER_TYPES));
     EXPECT_EQ(set.playerTypeMap().rbegin()->first, PlayerParam::MAX_PLAYER_TYPES - 1);
     EXPECT_EQ(err.find("player types over flow\n"), 0u);
@@ -70,10 +71,10 @@ TEST_F(PlayerTypeSetTest, AbsurdTypeCountsAreRefused) {
     const size_t before = set.playerTypeMap().size();
     for (const std::string& value : {std::string("-5"), std::to_string(INT_MAX)}) {
         SCOPED_TRACE(value);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_FALSE(PlayerParam::instance().parse(
             ("(player_param (player_types " + value + "))").c_str(), 13.0));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(" refused "), std::string::npos);
+        EXPECT_NE(captured.err().find(" refused "), std::string::npos);
         EXPECT_EQ(PlayerParam::i().playerTypes(), count);
     }
     EXPECT_NE(insertMessage("(player_type (id 2000000000)(player_speed_max 1.2))"), "");
@@ -97,11 +98,10 @@ TEST_F(PlayerTypeSetTest, NonFiniteValuesAreRefused) {
         SCOPED_TRACE(value);
         const std::string msg =
             std::string("(player_type (id 1)(player_decay ") + value + ")(player_size 0.3))";
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const PlayerType refused(ServerParam::i(), msg.c_str(), 13.0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string("PlayerType parameter read error: (player_decay ") + value +
-                      ")(player_size 0.3))\n");
+        EXPECT_EQ(captured.err(), std::string("PlayerType parameter read error: (player_decay ") +
+                                      value + ")(player_size 0.3))\n");
         EXPECT_FALSE(refused.valid());
         set.insert(refused);
         EXPECT_EQ(set.playerTypeMap().size(), before);

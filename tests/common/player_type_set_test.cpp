@@ -6,6 +6,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -19,24 +20,24 @@ using orvik::ServerParam;
 class PlayerTypeSetTest : public orvik_test::ServerModelTest {};
 
 void parseServerParam(const std::string& msg) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(ServerParam::instance().parse(msg.c_str(), 13.0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
 }
 
 void parsePlayerParam(const std::string& msg) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(PlayerParam::instance().parse(msg.c_str(), 13.0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
 }
 
 // Builds a type from a message and offers it to the registry, as the agents do; gives what was
 // written to standard error.
 std::string insertMessage(const std::string& msg) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     const PlayerType type(ServerParam::i(), msg.c_str(), 13.0);
     PlayerTypeSet::instance().insert(type);
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 std::vector<std::string> types() {
@@ -71,10 +72,10 @@ void RefusesUnreadableTypesAndIdsOutsideTheTypes() {
     EXPECT_EQ(insertMessage("(player_type (id 18)(player_decay 0.4))"),
               "PlayerTypeSet: insert : player type id error 18\n");
     EXPECT_EQ(set.playerTypeMap().size(), 1u);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(set.get(4), nullptr);
     EXPECT_EQ(set.get(18), nullptr);
-    testing::internal::GetCapturedStderr();
+    captured.end();
 }
 
 void DefaultTypeBeforeAndAfterAllTypesArrived() {
@@ -132,9 +133,9 @@ void FullRegistryDropsFurtherTypes() {
 void NewServerParamResetsTheDefaultType() {
     PlayerTypeSet& set = PlayerTypeSet::instance();
     parseServerParam("(server_param (player_speed_max 1.1))");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     set.resetDefaultType(ServerParam::i());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "player types over flow\n");
+    EXPECT_EQ(captured.err(), "player types over flow\n");
     EXPECT_EQ(set.get(-1)->id(), 0);
     EXPECT_DOUBLE_EQ(set.get(-1)->playerSpeedMax(), 1.1);
     EXPECT_DOUBLE_EQ(set.get(0)->playerSpeedMax(), 1.05);

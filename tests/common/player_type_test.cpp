@@ -10,6 +10,7 @@
 
 #include "orvik/common/player_param.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -55,9 +56,9 @@ struct Values {
 };
 
 PlayerType fromMessage(const std::string& msg, double version, std::string* err) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     PlayerType type(sp(), msg.c_str(), version);
-    *err = testing::internal::GetCapturedStderr();
+    *err = captured.err();
     return type;
 }
 
@@ -218,7 +219,7 @@ TEST_F(PlayerTypeTest, NormalizeAccel) {
 }
 
 TEST_F(PlayerTypeTest, OutsideValuesGiveDefinedResults) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     {
         Values v;
         v.player_decay = 1.0;
@@ -260,23 +261,23 @@ TEST_F(PlayerTypeTest, OutsideValuesGiveDefinedResults) {
         EXPECT_EQ(type.cyclesToReachDistance(std::numeric_limits<double>::infinity()),
                   std::numeric_limits<int>::max());
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
 }
 
 TEST_F(PlayerTypeTest, ValueConstructorReportsIdOutsideTheTypes) {
     Values v;
     for (int id : {-1, 0, 6}) {
         v.id = id;
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const PlayerType type = v.make();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << id;
+        EXPECT_EQ(captured.err(), "") << id;
         EXPECT_EQ(type.id(), id);
     }
     for (int id : {-2, 7}) {
         v.id = id;
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const PlayerType type = v.make();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(captured.err(),
                   "PlayerType. Invalid player type id " + std::to_string(id) + "\n");
         EXPECT_EQ(type.id(), id);
     }
@@ -440,20 +441,19 @@ TEST_F(PlayerTypeSetTest, DefaultTypeBeforeAndAfterAllTypesArrived) {
     EXPECT_EQ(set.get(-1)->id(), 0);
     EXPECT_DOUBLE_EQ(set.get(-1)->playerSpeedMax(), 1.2);
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(set.get(5), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "PlayerTypeSet: get : player type id error 5\n");
+    EXPECT_EQ(captured.err(), "PlayerTypeSet: get : player type id error 5\n");
 
     // Type 3 is faster; type 5 is within 0.01 of it and reaches its speed in fewer dashes.
     Values v;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     for (int id : {1, 2, 3, 4, 6}) {
         v.id = id;
         v.player_speed_max = id == 3 ? 1.3 : 1.1;
         set.insert(v.make());
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured2.err(), "");
     EXPECT_EQ(set.playerTypeMap().size(), 6u);
     EXPECT_EQ(set.get(-1)->id(), 0);
 
@@ -467,15 +467,15 @@ TEST_F(PlayerTypeSetTest, DefaultTypeBeforeAndAfterAllTypesArrived) {
     EXPECT_EQ(set.get(-1)->id(), 5);
     EXPECT_DOUBLE_EQ(set.get(-1)->playerSpeedMax(), 1.295);
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     set.insert(v.make());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "player types over flow\n");
+    EXPECT_EQ(captured3.err(), "player types over flow\n");
 
     // A new server parameter set brings the default type back; type 0 stays registered, and
     // offering it to the full registry is reported.
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured4(orvik_test::CapturedOutput::Err);
     set.resetDefaultType(sp());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "player types over flow\n");
+    EXPECT_EQ(captured4.err(), "player types over flow\n");
     EXPECT_EQ(set.get(-1)->id(), 0);
     EXPECT_DOUBLE_EQ(set.get(-1)->playerSpeedMax(), 1.2);
     EXPECT_EQ(set.playerTypeMap().size(), 7u);

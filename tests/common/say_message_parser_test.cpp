@@ -10,6 +10,7 @@
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/free_message_parser.h"
 #include "orvik/common/server_param.h"
+#include "support/captured_output.h"
 #include "support/log_file.h"
 #include "support/server_model_fixture.h"
 
@@ -255,6 +256,16 @@ TEST_F(SayMessageParserTest, EveryKindOnValidShortAndUndecodableForms) {
                         "vel");
              expectNear(Vector2D(50.0, 0.0), m.goalie()[0].pos_, 1e-9, "goalie");
          }},
+        // ball velocity codes 21 (x) and 22 (y), told apart: (-1.000, -0.905) at a speed of 3.0
+        {"G123456789", 10, "10001000000000", false, "",
+         "BallGoalieMessageParser: success! sender = 7  bpos(-51.1 24.4) bvel(-1.0 -0.9) gpos(37.0 "
+         "5.0) gbody -175.0",
+         [](const AudioMemory& m) {
+             EXPECT_NEAR(21 * 6.0 / 63 - 3, m.ball()[0].vel_.x, 1e-9);
+             EXPECT_NEAR(22 * 6.0 / 63 - 3, m.ball()[0].vel_.y, 1e-9);
+             expectNear(Vector2D(-51.1, 24.4), m.ball()[0].pos_, 1e-9, "ball");
+             expectNear(Vector2D(37.0, 5.0), m.goalie()[0].pos_, 1e-9, "goalie");
+         }},
         {"G000000000", 10, "10001000000000", false, "",
          "BallGoalieMessageParser: success! sender = 7  bpos(-52.5 -34.0) bvel(-3.0 -3.0) "
          "gpos(36.5 -20.0) gbody -180.0",
@@ -314,9 +325,9 @@ TEST_F(SayMessageParserTest, EveryKindOnValidShortAndUndecodableForms) {
         SayMessageParser::Ptr parser = allParsers(memory)[k.msg[0]];
         ASSERT_TRUE(parser) << k.msg;
         M_log.take();
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const int result = parser->parse(7, 0.0, k.msg.c_str(), GameTime(3, 0));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         EXPECT_EQ(k.result, result) << k.msg;
         EXPECT_EQ(k.stored, counts(*memory)) << k.msg;
         std::string own = err;
@@ -340,7 +351,7 @@ TEST_F(SayMessageParserTest, OtherHeadersAreLeftAlone) {
         EXPECT_EQ(1u, parsers.count(h)) << h;
     }
     M_log.take();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     for (const auto& p : parsers) {
         for (const char* msg : {"xxxxxxxxxxx", "", "3abc", " b"}) {
             EXPECT_EQ(0, p.second->parse(7, 0.0, msg, GameTime(3, 0))) << p.first << msg;
@@ -349,7 +360,7 @@ TEST_F(SayMessageParserTest, OtherHeadersAreLeftAlone) {
         const std::string other = std::string(1, p.first == 'b' ? 'p' : 'b') + "zVcmY0000";
         EXPECT_EQ(0, p.second->parse(7, 0.0, other.c_str(), GameTime(3, 0))) << p.first;
     }
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
     EXPECT_EQ("", M_log.take());
     EXPECT_EQ(NOTHING, counts(*memory));
 }
@@ -405,9 +416,9 @@ TEST_F(SayMessageParserTest, FreeMessages) {
          " FreeMessageParser: Illegal message length. message=12345678 must be length 9\n"},
     };
     for (const auto& k : bad) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(-1, k.parser->parse(7, 0.0, k.msg, GameTime(3, 0))) << k.msg;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         const std::string head = "orvik/common/free_message_parser:";
         EXPECT_EQ(0u, err.find(head)) << err;
         const std::string::size_type text = err.find(' ');

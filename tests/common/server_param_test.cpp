@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -71,9 +72,9 @@ bool sameValue(const std::string& printed, const std::string& sent) {
 class ServerParamTest : public orvik_test::ServerModelTest {
   protected:
     bool parse(const std::string& msg, double version, std::string* err) {
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const bool result = ServerParam::instance().parse(msg.c_str(), version);
-        *err = testing::internal::GetCapturedStderr();
+        *err = captured.err();
         return result;
     }
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "support/captured_output.h"
+
 using orvik::AngleDeg;
 
 TEST(AngleDeg, Normalises) {
@@ -131,18 +133,16 @@ TEST(AngleDeg, SinMinMax) {
 
 TEST(AngleDeg, MinMaxRefusesBadRange) {
     double mn = 0, mx = 0;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     AngleDeg(170).cosMinMax(200, &mn, &mx);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "AngleDeg::cosMinMax() invalid error range. 200\n");
+    EXPECT_EQ(captured.err(), "AngleDeg::cosMinMax() invalid error range. 200\n");
     EXPECT_EQ(mn, -1.0);
     EXPECT_EQ(mx, 1.0);
 
     mn = mx = 0;
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     AngleDeg(0).sinMinMax(-1, &mn, &mx);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "AngleDeg::sinMinMax() invalid error range. -1\n");
+    EXPECT_EQ(captured2.err(), "AngleDeg::sinMinMax() invalid error range. -1\n");
     EXPECT_EQ(mn, -1.0);
     EXPECT_EQ(mx, 1.0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "support/captured_output.h"
 #include "support/stand_in_server.h"
 
 using orvik::BasicSocket;
@@ -47,9 +48,9 @@ class ProbeSocket : public BasicSocket {
 }  // namespace
 
 TEST(UDPSocketTest, UnresolvableHostReportsAndLeavesSocketClosed) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     UDPSocket socket("no-such-host.invalid", 6000);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.err();
 
     EXPECT_EQ(socket.fd(), -1);
     EXPECT_NE(err.find("***ERROR*** BasicSocket::setAddr() failed to find host "
@@ -66,9 +67,9 @@ TEST(UDPSocketTest, ReceiveWithNothingWaitingReturnsZeroSilently) {
     ASSERT_NE(socket.fd(), -1);
 
     char buf[64];
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured.err(), "");
 }
 
 TEST(UDPSocketTest, FollowsTheReplyPortOfTheServerAddressOnly) {
@@ -141,11 +142,10 @@ TEST(UDPSocketTest, AfterTheFirstAnswerOnlyItsAddressAndPortAreAccepted) {
 TEST(UDPSocketTest, PortsOutsideTheRangeAreRefused) {
     for (const int port : {0, -1, 65536, 70000}) {
         SCOPED_TRACE(port);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         UDPSocket socket("127.0.0.1", port);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "***ERROR*** BasicSocket::setAddr() port out of range [" + std::to_string(port) +
-                      "]\n");
+        EXPECT_EQ(captured.err(), "***ERROR*** BasicSocket::setAddr() port out of range [" +
+                                      std::to_string(port) + "]\n");
         EXPECT_EQ(socket.fd(), -1);
     }
 }
@@ -170,10 +170,9 @@ TEST(UDPSocketTest, CloseAndOpenReportAsSpecified) {
     EXPECT_EQ(socket.close(), 0);
     EXPECT_FALSE(socket.bind(0));
 
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(socket.open(static_cast<BasicSocket::SocketType>(7)));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "***ERROR*** BasicSocket::open() unknown socket type.\n");
+    EXPECT_EQ(captured.err(), "***ERROR*** BasicSocket::open() unknown socket type.\n");
 
     ASSERT_TRUE(socket.open(BasicSocket::STREAM));
     EXPECT_GE(socket.fd(), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvik/param/param_map.h"
+#include "support/captured_output.h"
 
 using orvik::BoolSwitch;
 using orvik::CmdLineParser;
@@ -85,9 +86,9 @@ TEST(CmdLineParserParse, ValueForms) {
           std::vector<std::string>{"-p", "6001"}}) {
         Options o;
         CmdLineParser parser = makeParser(args);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_TRUE(parser.parse(o.map));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(captured.err(), "");
         EXPECT_EQ(o.port, 6001);
         EXPECT_EQ(parser.count("port"), 1);
         EXPECT_FALSE(parser.failed());
@@ -114,22 +115,20 @@ TEST(CmdLineParserParse, Switches) {
 TEST(CmdLineParserParse, MissingAndInvalidValues) {
     Options o;
     CmdLineParser last = makeParser({"--port"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(last.parse(o.map));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "***ERROR*** CmdLineParser. No value for [--port]\n");
+    EXPECT_EQ(captured.err(), "***ERROR*** CmdLineParser. No value for [--port]\n");
     EXPECT_TRUE(last.failed());
 
     CmdLineParser last_short = makeParser({"-p"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     last_short.parse(o.map);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "***ERROR*** CmdLineParser. No value for [--p]\n");
+    EXPECT_EQ(captured2.err(), "***ERROR*** CmdLineParser. No value for [--p]\n");
 
     CmdLineParser bad = makeParser({"--port", "abc"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(bad.parse(o.map));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(captured3.err(),
               "bad lexical cast: source type value could not be interpreted as target  [abc]\n"
               "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[abc]\n");
     EXPECT_EQ(o.port, 0);
@@ -139,9 +138,9 @@ TEST(CmdLineParserParse, MissingAndInvalidValues) {
 
     // The value after a refused one is examined as an argument of its own.
     CmdLineParser chained = makeParser({"--port", "--port", "7"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured4(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(chained.parse(o.map));
-    testing::internal::GetCapturedStderr();
+    captured4.end();
     EXPECT_EQ(o.port, 7);
     EXPECT_EQ(remaining(chained), "--port ");
 }
@@ -156,10 +155,9 @@ TEST(CmdLineParserParse, AnyNextArgumentIsTheValue) {
 TEST(CmdLineParserParse, EmptyNameAndPositionals) {
     Options o;
     CmdLineParser parser = makeParser({"--", "-", "word"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(parser.parse(o.map));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "***ERROR*** CmdLineParser. Empty parameter name\n");
+    EXPECT_EQ(captured.err(), "***ERROR*** CmdLineParser. Empty parameter name\n");
     EXPECT_TRUE(parser.failed());
     EXPECT_EQ(remaining(parser), "-- - word ");
 
@@ -169,9 +167,9 @@ TEST(CmdLineParserParse, EmptyNameAndPositionals) {
 
     // "-5" looks like an option with the short name 5.
     CmdLineParser dash_five = makeParser({"-5"});
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     dash_five.parse(o.map);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(captured2.err(), "");
     EXPECT_TRUE(dash_five.failed());
 }
 

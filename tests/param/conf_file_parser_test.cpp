@@ -7,6 +7,7 @@
 #include <string>
 
 #include "orvik/param/param_map.h"
+#include "support/captured_output.h"
 
 using orvik::BoolSwitch;
 using orvik::ConfFileParser;
@@ -42,9 +43,9 @@ class ConfFile : public testing::Test {
     std::string parse(const std::string& delimiters = ":=", const std::string& group = "",
                       bool expect = true) {
         ConfFileParser parser(M_path, delimiters, group);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(parser.parse(map), expect);
-        return testing::internal::GetCapturedStderr();
+        return captured.err();
     }
 };
 
@@ -151,8 +152,8 @@ TEST_F(ConfFile, ReadErrorBeforeTheEnd) {
     // A directory opens but cannot be read.
     const std::string dir = testing::TempDir();
     ConfFileParser parser(dir, ":=", "");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(parser.parse(map));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(captured.err(),
               "***ERROR*** ConfFileParser. Parser did not reach the end of file. [" + dir + "]\n");
 }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/captured_output.h"
+
 using orvik::BoolSwitch;
 using orvik::NegateBool;
 using orvik::NegateSwitch;
@@ -29,9 +31,9 @@ std::string withoutPosition(const std::string& line) {
 
 template <typename F>
 std::string captureStderr(F f) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     f();
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 const std::string CAST_ERROR =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvik/param/param_map.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 
 using orvik::ParamMap;
@@ -28,10 +29,10 @@ struct Recorder {
 };
 
 std::string parseInto(ParamMap& map, const std::string& msg, bool expect) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     RCSSParamParser parser(msg.c_str());
     EXPECT_EQ(parser.parse(map), expect);
-    return testing::internal::GetCapturedStderr();
+    return captured.err();
 }
 
 }  // namespace

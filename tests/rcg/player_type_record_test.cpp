@@ -11,6 +11,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/rcg/types.h"
 #include "orvik/rcg/util.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -65,9 +66,9 @@ TEST_F(PlayerTypeRecord, CapturedTypesSurviveTheRecord) {
         orig.convertTo(rec);
         EXPECT_EQ(bytesAt(&rec, 2, 2), (std::vector<int>{0xAB, 0xAB})) << "padding written";
 
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         const PlayerType back(sp, rec);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(captured.err(), "");
 
         SCOPED_TRACE(line);
         EXPECT_EQ(back.id(), orig.id());

@@ -76,6 +76,18 @@ std::string zlibFrame(const std::string& bytes, int level) {
     return (rc == Z_OK && zs.avail_in == 0) ? out : std::string();
 }
 
+std::string zlibStream(const std::string& bytes, int level) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&out[0]), &size,
+                  reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+                  level) != Z_OK) {
+        return std::string();
+    }
+    out.resize(size);
+    return out;
+}
+
 bool zlibInflate(const std::string& bytes, std::string* out) {
     z_stream zs;
     std::memset(&zs, 0, sizeof(zs));

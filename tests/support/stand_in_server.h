@@ -48,6 +48,10 @@ struct ReceivedDatagram {
 // Compresses bytes as one self-contained datagram (zlib header, sync flush, no final block).
 std::string zlibFrame(const std::string& bytes, int level);
 
+// Compresses bytes as one whole zlib stream (header, final block, checksum), as compress2 makes
+// it: inflating it ends in Z_STREAM_END instead of running out of input.
+std::string zlibStream(const std::string& bytes, int level);
+
 // Inflates one datagram with a fresh stream; false when zlib reports an error.
 bool zlibInflate(const std::string& bytes, std::string* out);
 

@@ -11,6 +11,7 @@
 #include "orvik/common/server_param.h"
 #include "orvik/random.h"
 #include "sample_trainer.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 namespace {
@@ -45,13 +46,11 @@ TEST_F(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
         datagrams.push_back(view(cycle, -30.0));
     }
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     for (const std::string& d : datagrams) {
         trainer.receive(d.c_str());
     }
-    const std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    const std::string out = captured.out();
     EXPECT_DOUBLE_EQ(2.0, orvik::ServerParam::i().ballSpeedMax());
     EXPECT_NE(std::string::npos, out.find("trainer: actionImpl set ball center")) << out;
     EXPECT_NE(std::string::npos, out.find("trainer: actionImpl start ball")) << out;

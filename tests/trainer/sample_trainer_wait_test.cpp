@@ -9,6 +9,7 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/random.h"
 #include "sample_trainer.h"
+#include "support/captured_output.h"
 #include "support/server_model_fixture.h"
 
 namespace {
@@ -37,21 +38,17 @@ TEST_F(SampleTrainerWait, SecondPlacementBeforeTheKickKeepsTheCount) {
     const char* argv[] = {"orvik_trainer"};
     ASSERT_TRUE(trainer.init(&client, 1, argv));
     client.setServerAlive(true);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     trainer.receive("(init ok)");
     trainer.receive("(hear referee 0 play_on)");
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    captured.end();
 
     long cycle = 0;
     // What one view makes the drill print: 'P' a placement, 'K' the kick, '.' nothing.
     auto step = [&](bool kickable) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured2;
         trainer.receive(view(++cycle, kickable));
-        const std::string out = testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        const std::string out = captured2.out();
         const bool placed = out.find("trainer: actionImpl set ball center") != std::string::npos;
         const bool kicked = out.find("trainer: actionImpl start ball") != std::string::npos;
         return placed ? (kicked ? '?' : 'P') : kicked ? 'K' : '.';

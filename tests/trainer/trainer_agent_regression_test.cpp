@@ -10,6 +10,7 @@
 
 #include "orvik/common/basic_client.h"
 #include "orvik/trainer/trainer_agent.h"
+#include "support/captured_output.h"
 
 using namespace orvik;
 
@@ -65,11 +66,10 @@ TEST(TrainerAgentRegression, FuzzFindingsRunThrough) {
     };
     for (const Finding& f : findings) {
         SCOPED_TRACE(f.name);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured;
         replay(f.bytes);
-        testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
+        captured.end();
+        const std::string err = captured.err();
         if (std::string(f.name) == "cycle_overflow") {
             // Both jumps are reported as an unexpected time while the clock is stopped.
             EXPECT_NE(std::string::npos,

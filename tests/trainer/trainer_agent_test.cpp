@@ -11,7 +11,8 @@
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "orvik/trainer/trainer_command.h"
-#include "support/server_model_fixture.h"
+#include "support/agent_harness.h"
+#include "support/captured_output.h"
 #include "support/stand_in_server.h"
 
 using namespace orvik;
@@ -24,6 +25,7 @@ class TestTrainer : public TrainerAgent {
   public:
     int actions = 0;
 
+    using TrainerAgent::handleExit;
     using TrainerAgent::handleMessage;
     using TrainerAgent::handleStart;
     using TrainerAgent::handleTimeout;
@@ -41,37 +43,17 @@ std::string view(long cycle, double ball_x = 0.0) {
            std::to_string(ball_x) + " 0 0 0) ((p \"TeamA\" 2) -20 10 0 0 -126 0))";
 }
 
-class TrainerAgentTest : public orvik_test::ServerModelTest {
+class TrainerAgentTest : public orvik_test::AgentTest<TestTrainer> {
   protected:
-    StandInServer server;
-    BasicClient client;
-    TestTrainer agent;
+    TrainerAgentTest() : AgentTest("orvik_trainer") {}
 
     void SetUp() override {
-        ServerModelTest::SetUp();
-        ASSERT_TRUE(server.start());
-        const std::string port = std::to_string(server.port());
-        const char* argv[] = {"orvik_trainer", "--host", "127.0.0.1", "--port", port.c_str()};
-        ASSERT_TRUE(agent.init(&client, 5, argv));
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        ASSERT_TRUE(agent.handleStart());
-        EXPECT_EQ("trainer: send init\n", testing::internal::GetCapturedStderr());
-        EXPECT_EQ("OK send command [(init (version 13))]\n",
-                  testing::internal::GetCapturedStdout());
+        AgentTest::SetUp();
+        orvik_test::CapturedOutput captured;
+        ASSERT_TRUE(launch({}));
+        EXPECT_EQ("trainer: send init\n", captured.err());
+        EXPECT_EQ("OK send command [(init (version 13))]\n", captured.out());
         ASSERT_TRUE(server.expect(StandInServer::literal("(init (version 13))"), 2000));
-    }
-
-    void TearDown() override {
-        server.stop();
-        ServerModelTest::TearDown();
-    }
-
-    // Parses one message and gives what it printed on standard error.
-    std::string parseErr(const std::string& msg) {
-        testing::internal::CaptureStderr();
-        agent.parse(msg.c_str());
-        return testing::internal::GetCapturedStderr();
     }
 
     // The lines of parseErr that the trainer itself printed (the world model warns on its own).
@@ -89,13 +71,6 @@ class TrainerAgentTest : public orvik_test::ServerModelTest {
         return own;
     }
 
-    // Parses one message and gives what it printed on standard output.
-    std::string parseOut(const std::string& msg) {
-        testing::internal::CaptureStdout();
-        agent.parse(msg.c_str());
-        return testing::internal::GetCapturedStdout();
-    }
-
     // The agent's current time, as its log lines print it.
     std::string now() {
         const std::string line = parseErr("(error probe)");
@@ -109,18 +84,10 @@ class TrainerAgentTest : public orvik_test::ServerModelTest {
 
     // Parses the message, then runs the message handler on an empty socket.
     void step(const std::string& msg) {
-        testing::internal::CaptureStdout();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
         agent.parse(msg.c_str());
         agent.handleMessage();
-        testing::internal::GetCapturedStdout();
-    }
-
-    // Datagrams received after the init.
-    std::vector<std::string> sentAfterInit() {
-        EXPECT_TRUE(server.settle(2000));
-        std::vector<std::string> texts = server.receivedTexts();
-        if (!texts.empty()) texts.erase(texts.begin());
-        return texts;
+        captured.end();
     }
 };
 
@@ -246,26 +213,26 @@ TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.msg);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.out, parseOut(c.msg));
-        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_EQ("", captured.err());
     }
 }
 
 TEST_F(TrainerAgentTest, CompressionFollowsTheServersConfirmation) {
     EXPECT_EQ("trainer: [0, 0] ***ERROR*** parse error. (ok compression x)\n",
               parseErr("(ok compression x)"));
-    testing::internal::CaptureStdout();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
-    testing::internal::GetCapturedStdout();
+    captured.end();
     orvik_test::ReceivedDatagram plain;
     ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &plain));
     EXPECT_FALSE(plain.compressed);
 
     EXPECT_EQ("trainer: [0, 0] set compression level 3\n", parseErr("(ok compression 3)"));
-    testing::internal::CaptureStdout();
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Out);
     EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
-    testing::internal::GetCapturedStdout();
+    captured2.end();
     orvik_test::ReceivedDatagram packed;
     ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &packed));
     EXPECT_TRUE(packed.compressed);
@@ -296,9 +263,9 @@ TEST(TrainerAgentInitTest, CompressionReplyMustNameTheLevelAskedFor) {
         }
         ASSERT_TRUE(agent.init(&client, static_cast<int>(argv.size()), argv.data()));
         client.setCompressionLevel(0);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         agent.parse(c.reply);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         EXPECT_EQ(c.taken
                       ? "trainer: [0, 0] set compression level " +
                             std::string(c.reply).substr(16, 1) + "\n"
@@ -350,10 +317,10 @@ TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
                                 "(ok change_player_type TeamB 2 99999999999999999999999)"};
     for (const char* msg : msgs) {
         SCOPED_TRACE(msg);
-        testing::internal::CaptureStdout();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
         EXPECT_EQ(std::string("trainer: [0, 0] ***ERROR*** parse error. ") + msg + "\n",
                   parseErr(msg));
-        testing::internal::GetCapturedStdout();
+        captured.end();
     }
     EXPECT_EQ("", agent.world().teamNameLeft());
 }
@@ -390,11 +357,11 @@ TEST_F(TrainerAgentTest, OverlongWordsAreReadWithinTheirBuffers) {
 TEST_F(TrainerAgentTest, ThinkGetsOneDoneAfterTheStep) {
     step(kView0);
     EXPECT_EQ(1, agent.actions);
-    testing::internal::CaptureStdout();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     agent.parse("(think)");
     agent.handleMessage();
     // "(done)" is sent but not echoed.
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", captured.out());
     EXPECT_EQ(1, agent.actions);
     ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), 2000));
 
@@ -416,11 +383,11 @@ TEST_F(TrainerAgentTest, RunningClockActsOncePerCycle) {
 
 TEST_F(TrainerAgentTest, ViewOfAnOlderTimeDoesNotAct) {
     parseErr("(hear referee 0 play_on)");
-    testing::internal::CaptureStdout();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     agent.parse(view(10).c_str());
     agent.parse("(hear referee 11 free_kick_l)");
     agent.handleMessage();
-    testing::internal::GetCapturedStdout();
+    captured.end();
     EXPECT_EQ(0, agent.actions);
     step(view(11));
     EXPECT_EQ(1, agent.actions);
@@ -437,9 +404,9 @@ TEST_F(TrainerAgentTest, ViewAfterARefereeCallOfItsCycleIsMerged) {
     EXPECT_EQ(2, agent.actions);
 
     // A second view of the same time is not merged again.
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     step(view(11, 7.0));
-    testing::internal::GetCapturedStderr();
+    captured.end();
     EXPECT_DOUBLE_EQ(5.0, agent.world().ball().pos().x);
 }
 
@@ -456,17 +423,17 @@ TEST_F(TrainerAgentTest, SynchronousModeActsOnlyOnThink) {
 
 TEST_F(TrainerAgentTest, SilenceLongerThanTheWaitEndsTheAgent) {
     parseOut("(init ok)");
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     agent.handleTimeout(50, 5000);
     EXPECT_TRUE(client.isServerAlive());
     agent.handleTimeout(51, 5100);
     EXPECT_FALSE(client.isServerAlive());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
     EXPECT_FALSE(agent.startFailed());
 }
 
 TEST_F(TrainerAgentTest, NoAnswerToTheInitIsAFailedStart) {
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     agent.handleTimeout(50, 5000);
     EXPECT_TRUE(client.isServerAlive());
     EXPECT_FALSE(agent.startFailed());
@@ -474,7 +441,7 @@ TEST_F(TrainerAgentTest, NoAnswerToTheInitIsAFailedStart) {
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
                   std::to_string(server.port()) + ": no answer to the init within 5 seconds\n",
-              testing::internal::GetCapturedStderr());
+              captured.err());
     EXPECT_TRUE(agent.startFailed());
 }
 
@@ -492,12 +459,25 @@ TEST(TrainerAgentInitTest, LongWaitLimitsDoNotOverflow) {
 }
 
 TEST_F(TrainerAgentTest, RefusedCommandIsNotSent) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured;
     EXPECT_FALSE(agent.sendCommand(TrainerMovePlayerCommand("Blue", 12, Vector2D(0, 0))));
-    EXPECT_EQ("TranierMovePlayerCommand: illegal uniform number\n",
-              testing::internal::GetCapturedStderr());
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("TranierMovePlayerCommand: illegal uniform number\n", captured.err());
+    EXPECT_EQ("", captured.out());
+}
+
+TEST_F(TrainerAgentTest, TheEndCalledTwiceInOneDrainSendsNothing) {
+    // The trainer says no "(bye)": the end of the game only ends its loop.
+    parseErr("(hear referee 12 play_on)");
+    ASSERT_TRUE(server.send("(hear referee 12 time_up)"));
+    ASSERT_TRUE(server.send("(hear referee 12 time_over)"));
+    orvik_test::CapturedOutput captured;
+    agent.handleMessage();
+    EXPECT_EQ("", captured.out());
+    EXPECT_EQ("", captured.err());
+    EXPECT_FALSE(client.isServerAlive());
+    agent.handleExit();
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_EQ(std::vector<std::string>{}, sentAfterInit());
 }
 
 TEST_F(TrainerAgentTest, FinalizeClearsTheAliveFlagOnce) {
@@ -530,9 +510,9 @@ TEST(TrainerAgentInitTest, VersionRange) {
         client.setServerAlive(true);
         TestTrainer agent;
         const char* argv[] = {"orvik_trainer", "--version", c.version};
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
-        EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.err, captured.err());
         EXPECT_EQ(c.accepted, client.isServerAlive());
     }
 }
@@ -540,14 +520,12 @@ TEST(TrainerAgentInitTest, VersionRange) {
 TEST(TrainerAgentInitTest, FinalizeWithoutClientDoesNothing) {
     TestTrainer agent;
     agent.finalize();
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     agent.handleTimeout(1, 100000);
-    EXPECT_EQ("TrainerAgent::handleTimeout(). Client is not registered.\n",
-              testing::internal::GetCapturedStderr());
-    testing::internal::CaptureStderr();
+    EXPECT_EQ("TrainerAgent::handleTimeout(). Client is not registered.\n", captured.err());
+    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
     agent.handleMessage();
-    EXPECT_EQ("TrainerAgent::handleMessage(). Client is not registered.\n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("TrainerAgent::handleMessage(). Client is not registered.\n", captured2.err());
     EXPECT_FALSE(agent.handleStart());
 }
 
@@ -557,10 +535,9 @@ TEST(TrainerAgentInitTest, EmptyHostIsRefusedAtStart) {
     const char* argv[] = {"orvik_trainer", "--host", ""};
     ASSERT_TRUE(agent.init(&client, 3, argv));
     client.setServerAlive(true);
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(agent.handleStart());
-    EXPECT_EQ("trainer: ***ERROR*** server host name is empty\n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ("trainer: ***ERROR*** server host name is empty\n", captured.err());
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_TRUE(agent.startFailed());
 }
@@ -589,9 +566,9 @@ TEST(TrainerAgentInitTest, TeamNamesThatWouldChangeACommandAreRefused) {
         client.setServerAlive(true);
         TestTrainer agent;
         const char* argv[] = {"orvik_trainer", "--team_name", c.name.c_str()};
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.err();
         EXPECT_EQ(c.accepted ? std::string()
                              : "trainer: ***ERROR*** refused team name [" + std::string(c.shown) +
                                    "]: a team name must not be empty and must not hold blanks, "

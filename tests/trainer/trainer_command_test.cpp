@@ -14,6 +14,7 @@
 #include "orvik/game_time.h"
 #include "orvik/geom/angle_deg.h"
 #include "orvik/geom/vector_2d.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/server_model_fixture.h"
 
@@ -115,9 +116,9 @@ TEST_F(TrainerCommandTest, TextsKindsAndNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<TrainerCommand> com(c.make());
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.expected, text(*com));
-        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_EQ("", captured.err());
         EXPECT_EQ(c.type, com->type());
         EXPECT_EQ(c.name, com->name());
     }
@@ -183,20 +184,20 @@ TEST_F(TrainerCommandTest, PlayerMoveRefusesUniformNumbersOutsideOneToEleven) {
     for (int unum : {0, 12, -1}) {
         SCOPED_TRACE(unum);
         const TrainerMovePlayerCommand com("Blue", unum, Vector2D(1, 2), AngleDeg(30));
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ("", text(com));
-        EXPECT_EQ(kBadUnum, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(kBadUnum, captured.err());
 
         // One line per rendering, and check() reports it the same way.
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
         EXPECT_EQ("", text(com));
         EXPECT_FALSE(com.check());
-        EXPECT_EQ(kBadUnum + kBadUnum, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(kBadUnum + kBadUnum, captured2.err());
     }
-    testing::internal::CaptureStderr();
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
     EXPECT_TRUE(TrainerMovePlayerCommand("Blue", 1, Vector2D(0, 0)).check());
     EXPECT_TRUE(TrainerMovePlayerCommand("Blue", 11, Vector2D(0, 0)).check());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", captured.err());
 }
 
 TEST_F(TrainerCommandTest, PlayerMoveWritesNoVelocityWithoutABodyAngle) {
@@ -224,8 +225,8 @@ TEST_F(TrainerCommandTest, ChangePlayerTypeRefusesIdsOutsideTheServerRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        testing::internal::CaptureStderr();
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.expected, text(TrainerChangePlayerTypeCommand("TeamA", 3, c.type)));
-        EXPECT_EQ(c.error, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.error, captured.err());
     }
 }
