@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +56,35 @@ std::vector<std::string> sessionHead() {
     }
     return head;
 }
+
+// A fresh folder under /tmp, removed with the files named to it.
+class TempFolder {
+  public:
+    TempFolder() {
+        char path[] = "/tmp/orvik_coach_e2e_XXXXXX";
+        if (::mkdtemp(path)) M_path = path;
+    }
+    ~TempFolder() {
+        for (const std::string& f : M_files) std::remove((M_path + "/" + f).c_str());
+        if (!M_path.empty()) ::rmdir(M_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return M_path; }
+    // The whole file of that name in the folder ("" when there is none); removed with it.
+    std::string read(const std::string& name) {
+        M_files.push_back(name);
+        std::ifstream in(M_path + "/" + name);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+
+  private:
+    std::string M_path;
+    std::vector<std::string> M_files;
+};
 
 std::string failedStartLine(int port, const std::string& reason) {
     return "Orcas coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
@@ -445,4 +478,41 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         EXPECT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait));
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
     });
+}
+
+TEST_F(CoachProgramTest, ASignalLeavesTheDebugLogWritten) {
+    // The same session twice, ended by the referee and by SIGTERM after the same messages: the
+    // signal loses no record.
+    std::string logs[2];
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal);
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_NO_FATAL_FAILURE(startGreeted(
+            srv, proc, {"--debug", "--debug_world", "--debug_sensor", "--log_dir", folder.path()}));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(srv.send(kStoppedView));
+            ASSERT_TRUE(srv.send("(think)"));
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(done)"), kWait)) << proc.currentErr();
+        }
+        if (by_signal) {
+            ASSERT_TRUE(proc.signal(SIGTERM));
+            const ProcessResult r = proc.wait(kWait);
+            EXPECT_TRUE(srv.settle(kWait));
+            EXPECT_EQ(1, r.exit_status);
+            EXPECT_EQ("Killed. Exiting...\n", r.err);
+        } else {
+            EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
+        }
+        EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
+        logs[by_signal] = folder.read("Orcas-coach.log");
+    }
+    EXPECT_TRUE(contains(logs[0],
+                         "0 -1 T CYCLE 0-3 -------------------- stopped time was updated "
+                         "by see_global\n"))
+        << logs[0];
+    EXPECT_EQ(logs[0], logs[1]);
 }
