@@ -541,6 +541,9 @@ void CoachAgent::analyzeOK(const char* msg) {
         if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cout << team << " coach: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
+        } else if (!isRequestedCompression(M_config.compression())) {
+            std::cerr << team << " coach: " << t << " ***ERROR*** compression was not asked for. "
+                      << msg << std::endl;
         } else {
             std::cerr << team << " coach: " << t << " ***ERROR*** parse error. " << msg
                       << std::endl;

@@ -149,7 +149,7 @@ bool readCompressionReply(const char* msg, const int requested, int* level) {
             return false;
         }
     }
-    if (isRequestedCompression(requested) && value != requested) {
+    if (!isRequestedCompression(requested) || value != requested) {
         return false;
     }
     *level = value;

@@ -61,8 +61,9 @@ inline bool isRequestedCompression(const int level) { return 1 <= level && level
 
 // Reads the level of a compression reply "(ok compression N)": N is a whole decimal number
 // from 0 to 9, written without sign, and the reply ends right after the ')' (white space
-// allowed); where the agent asked for a level (requested, see isRequestedCompression), N must
-// be that level. True with *level set; false, *level untouched, for any other text.
+// allowed), and N is the level the agent asked for (requested, see isRequestedCompression): an
+// agent that asked for none takes no reply. True with *level set; false, *level untouched, for
+// any other text.
 bool readCompressionReply(const char* msg, const int requested, int* level);
 
 // True for a team name that can stand in a command's text and in a file name unchanged: not

@@ -367,6 +367,9 @@ void TrainerAgent::analyzeOK(const char* msg) {
         if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
+        } else if (!isRequestedCompression(M_config.compression())) {
+            std::cerr << "trainer: " << t << " ***ERROR*** compression was not asked for. " << msg
+                      << std::endl;
         } else {
             std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << msg << std::endl;
         }

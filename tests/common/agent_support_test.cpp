@@ -22,35 +22,39 @@ TEST(AgentSupportTest, SupportedClientVersions) {
 }
 
 TEST(AgentSupportTest, CompressionReplies) {
-    // Asked for no level (0, or outside 1 to 9): any whole level 0 to 9 is taken.
+    // well_formed: the text reads as a level; it is taken only by an agent that asked for it.
     const struct {
         const char* msg;
-        bool read;
+        bool well_formed;
         int level;
     } cases[] = {
-        {"(ok compression 6)", true, 6},      {"(ok compression 0)", true, 0},
-        {"(ok compression 9)\n", true, 9},    {"(ok compression -1)", false, 0},
-        {"(ok compression 10)", false, 0},    {"(ok compression 6abc)", false, 0},
-        {"(ok compression 6)x", false, 0},    {"(ok compression 4294967297)", false, 0},
-        {"(ok compression 1e308)", false, 0}, {"(ok compression +6)", false, 0},
-        {"(ok compression  6)", false, 0},    {"(ok compression 6", false, 0},
-        {"(ok compression )", false, 0},      {"(ok compressio 6)", false, 0},
+        {"(ok compression 6)", true, 6},           {"(ok compression 1)", true, 1},
+        {"(ok compression 9)\n", true, 9},         {"(ok compression 0)", true, 0},
+        {"(ok compression -1)", false, 0},         {"(ok compression 10)", false, 0},
+        {"(ok compression 6abc)", false, 0},       {"(ok compression 6)x", false, 0},
+        {"(ok compression 4294967297)", false, 0}, {"(ok compression 1e308)", false, 0},
+        {"(ok compression +6)", false, 0},         {"(ok compression  6)", false, 0},
+        {"(ok compression 6", false, 0},           {"(ok compression )", false, 0},
+        {"(ok compressio 6)", false, 0},
     };
-    for (const int requested : {0, -1, 10}) {
-        for (const auto& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        // Asked for none (0, or outside 1 to 9): no reply is taken, whatever level it names.
+        for (const int requested : {0, -1, 10}) {
             int level = -7;
-            EXPECT_EQ(orvik::readCompressionReply(c.msg, requested, &level), c.read) << c.msg;
-            EXPECT_EQ(level, c.read ? c.level : -7) << c.msg;
+            EXPECT_FALSE(orvik::readCompressionReply(c.msg, requested, &level)) << requested;
+            EXPECT_EQ(-7, level);
+        }
+        // Asked for a level: only a well-formed reply of that level.
+        for (int requested = 1; requested <= 9; ++requested) {
+            int level = -7;
+            const bool taken = c.well_formed && c.level == requested;
+            EXPECT_EQ(taken, orvik::readCompressionReply(c.msg, requested, &level)) << requested;
+            EXPECT_EQ(taken ? requested : -7, level) << requested;
         }
     }
     int level = -7;
-    EXPECT_FALSE(orvik::readCompressionReply(nullptr, 0, &level));
-    // Asked for a level: only that one.
-    EXPECT_TRUE(orvik::readCompressionReply("(ok compression 6)", 6, &level));
-    EXPECT_EQ(6, level);
-    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 5)", 6, &level));
-    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 0)", 6, &level));
-    EXPECT_EQ(6, level);
+    EXPECT_FALSE(orvik::readCompressionReply(nullptr, 6, &level));
     EXPECT_TRUE(orvik::isRequestedCompression(1));
     EXPECT_TRUE(orvik::isRequestedCompression(9));
     EXPECT_FALSE(orvik::isRequestedCompression(0));

@@ -238,6 +238,26 @@ TEST_F(CoachProgramTest, CompressionWhenAskedAndConfirmed) {
     EXPECT_TRUE(contains(r.out, "Orcas coach: [-1, 0] set compression level 6\n")) << r.out;
 }
 
+TEST_F(CoachProgramTest, AConfirmationThatWasNotAskedForChangesNothing) {
+    startGreeted({});
+    // From the server's port, but the coach asked for no compression: it keeps reading plain.
+    step("(ok compression 6)");
+    step(kStoppedView);
+    step("(think)");
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<ReceivedDatagram> received = server.received();
+    ASSERT_EQ(4u, received.size());
+    EXPECT_EQ("(done)", received[2].text);
+    EXPECT_EQ("(bye)", received[3].text);
+    for (const ReceivedDatagram& d : received) EXPECT_FALSE(d.compressed) << d.text;
+    EXPECT_EQ(
+        "Orcas coach: [-1, 0] ***ERROR*** compression was not asked for. (ok compression 6)\n",
+        r.err);
+    EXPECT_FALSE(contains(r.out, "set compression level")) << r.out;
+}
+
 TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
     for (const char* level : {"-1", "0", "10"}) {
         SCOPED_TRACE(level);

@@ -430,6 +430,25 @@ TEST_F(TrainerProgramTest, CompressionRepliesOtherThanTheLevelAskedForChangeNoth
     EXPECT_FALSE(contains(r.err, "set compression level")) << r.err;
 }
 
+TEST_F(TrainerProgramTest, AConfirmationThatWasNotAskedForChangesNothing) {
+    startGreeted({"-t", "Blue"});
+    // From the server's port, but the trainer asked for no compression: it keeps reading plain.
+    ASSERT_TRUE(server.send("(ok compression 6)"));
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ReceivedDatagram recover;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait, &recover))
+        << child.currentErr();
+    EXPECT_FALSE(recover.compressed);
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_TRUE(contains(
+        r.err, "trainer: [0, 0] ***ERROR*** compression was not asked for. (ok compression 6)\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "set compression level")) << r.err;
+}
+
 TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
     // Either the handler ends the program first, or the signal stays pending.
     signalDuringTheProgramsOwnExit("Killed. Exiting trainer...\n", 30);
