@@ -373,7 +373,7 @@ void CoachAgent::analyzeError(const char* msg) {
               << std::endl;
     if (!sessionBegun()) {
         // The server answers a refused init with an error ("(error no_such_team)", ...).
-        failStart("the init was refused");
+        failStart(refusedInitReason(msg));
     }
 }
 
@@ -583,7 +583,7 @@ void CoachAgent::analyzeInit(const char* msg) {
                       << " received unexpected init message. " << msg << std::endl;
         }
         if (!sessionBegun()) {
-            failStart("the init was refused");
+            failStart(refusedInitReason(msg));
         }
         M_client->setServerAlive(false);
         return;

@@ -4,6 +4,7 @@
 // Checks that both agents apply alike to their options and to the server's replies.
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "orvik/game_time.h"
@@ -76,6 +77,15 @@ std::string noSessionMessage(const std::string& host, const int port, const std:
 
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
+
+// The longest part of a server reply that refusedInitReason quotes, in bytes.
+const std::size_t MAX_QUOTED_REPLY = 128;
+
+// The reason of a failed start whose init the server refused: "the server refused the init: "
+// and the server's reply, without the white space that ends it, cut after MAX_QUOTED_REPLY
+// bytes (then "..." follows) and made printable (printable): the reply is outside input bound
+// for a terminal.
+std::string refusedInitReason(const std::string& reply);
 
 // Milliseconds of a count of seconds, computed in 64 bits so that no int option overflows.
 inline long long secondsToMSec(const long long seconds) { return seconds * 1000LL; }

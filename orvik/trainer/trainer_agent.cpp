@@ -337,7 +337,7 @@ void TrainerAgent::analyzeInit(const char* msg) {
         std::cerr << "trainer: Failed to init trainer.. init reply message=[" << msg << "]"
                   << std::endl;
         if (!sessionBegun()) {
-            failStart("the init was refused");
+            failStart(refusedInitReason(msg));
         }
         M_client->setServerAlive(false);
         return;
@@ -434,6 +434,11 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
 
 void TrainerAgent::analyzeError(const char* msg) {
     std::cerr << "trainer: " << currentTime() << " recv " << msg << std::endl;
+    if (!sessionBegun()) {
+        // Only the init has been sent: the server refused it
+        // ("(error connected_offline_coach_without_coach_mode)", ...).
+        failStart(refusedInitReason(msg));
+    }
 }
 
 void TrainerAgent::analyzeWarning(const char* msg) {

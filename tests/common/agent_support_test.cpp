@@ -117,6 +117,29 @@ TEST(AgentSupportTest, AgentTimeRule) {
     }
 }
 
+TEST(AgentSupportTest, ARefusedInitQuotesTheServersReplyHarmlessly) {
+    const std::string head = "the server refused the init: ";
+    const std::string longest = "(error " + std::string(120, 'x') + ")";
+    ASSERT_EQ(orvik::MAX_QUOTED_REPLY, longest.size());
+    const struct {
+        std::string reply;
+        std::string quoted;
+    } cases[] = {
+        {"(error no_such_team)", "(error no_such_team)"},
+        {"(error connected_offline_coach_without_coach_mode)\n",
+         "(error connected_offline_coach_without_coach_mode)"},
+        {"(error \x1b]0;owned\x07)", "(error \\x1b]0;owned\\x07)"},
+        {"(error a\nb) \r\n\t ", "(error a\\x0ab)"},
+        {longest, longest},
+        {longest + "y", longest + "..."},
+        {std::string(200, '\x01'), orvik::printable(std::string(128, '\x01')) + "..."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(head + c.quoted, orvik::refusedInitReason(c.reply)) << c.quoted;
+    }
+}
+
 TEST(AgentSupportTest, LinesForFailedStartsAndUnprintableText) {
     EXPECT_EQ(orvik::noSessionMessage("127.0.0.1", 6002, "the init was refused"),
               "no session with the server at host 127.0.0.1 port 6002: the init was refused");

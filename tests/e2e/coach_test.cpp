@@ -316,7 +316,10 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
         EXPECT_TRUE(refusing.settle(kWait));
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(c.first_line + failedStartLine(refusing.port(), "the init was refused"), r.err);
+        EXPECT_EQ(
+            c.first_line + failedStartLine(refusing.port(),
+                                           std::string("the server refused the init: ") + c.reply),
+            r.err);
         EXPECT_EQ(1u, refusing.receivedTexts().size());
     }
 
@@ -328,6 +331,36 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
                          "no session with the server at host no-such-host.invalid port 6002: the "
                          "connection failed\n"))
         << unreachable.err;
+}
+
+TEST_F(CoachProgramTest, ARefusedInitEndsAtOnceWithTheServersWords) {
+    // The real server's refusals, and one that would drive a terminal: the coach ends at once
+    // (well within the wait limit) and quotes the reply, made harmless.
+    const struct {
+        std::string reply;
+        std::string quoted;
+    } refusals[] = {
+        {"(error no_such_team)", "(error no_such_team)"},
+        {"(error connected_offline_coach_without_coach_mode)",
+         "(error connected_offline_coach_without_coach_mode)"},
+        {"(error \x1b[2J\x1b]0;owned\x07)", "(error \\x1b[2J\\x1b]0;owned\\x07)"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.quoted);
+        StandInServer refusing;
+        ASSERT_TRUE(refusing.start());
+        refusing.addReply(R"(^\(init )", {c.reply});
+        const ProcessResult r =
+            orvik_test::runProcess(coachArgs(refusing, {"--server_wait_seconds", "60"}), kWait);
+        EXPECT_TRUE(refusing.settle(kWait));
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_TRUE(contains(
+            r.err, failedStartLine(refusing.port(), "the server refused the init: " + c.quoted)))
+            << r.err;
+        EXPECT_EQ((std::vector<std::string>{"(init Orcas (version 13))"}),
+                  refusing.receivedTexts());
+    }
 }
 
 TEST_F(CoachProgramTest, OneDonePerThinkAndOneActionPerBurst) {

@@ -211,12 +211,12 @@ TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
     const std::string failed =
         "trainer: ***ERROR*** no session with the server at host 127.0.0.1 "
         "port " +
-        std::to_string(server.port()) + ": the init was refused\n";
+        std::to_string(server.port()) + ": the server refused the init: ";
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
         client.setServerAlive(true);
         EXPECT_EQ(std::string("trainer: Failed to init trainer.. init reply message=[") + reply +
-                      "]\n" + failed,
+                      "]\n" + failed + reply + "\n",
                   parseErr(reply));
         EXPECT_FALSE(client.isServerAlive());
         EXPECT_TRUE(agent.startFailed());
@@ -354,6 +354,8 @@ TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
 }
 
 TEST_F(TrainerAgentTest, DispatcherLines) {
+    // In a session: an error before it would be the refusal of the init.
+    parseOut("(init ok)");
     const struct {
         const char* msg;
         std::string err;
