@@ -439,7 +439,8 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel);
+    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
+                    ViewMerge::EachView);
 }
 
 void CoachAgent::analyzeHear(const char* msg) {

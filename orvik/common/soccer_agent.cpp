@@ -65,8 +65,9 @@ SoccerAgent::Silence SoccerAgent::checkSilence(const int waited_msec, const bool
         return Silence::Ping;
     }
     if (!M_session_begun) {
-        failStart("no answer to the init within " + std::to_string(M_server_wait_seconds) +
-                  " seconds");
+        // The wait it really made: twice the limit when it pinged.
+        const long long waited_seconds = (pings ? 2LL : 1LL) * M_server_wait_seconds;
+        failStart("no answer to the init within " + std::to_string(waited_seconds) + " seconds");
     }
     if (M_client) {
         M_client->setServerAlive(false);

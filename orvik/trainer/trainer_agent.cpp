@@ -291,7 +291,8 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel);
+    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
+                    ViewMerge::OncePerTime);
 }
 
 void TrainerAgent::analyzeHear(const char* msg) {

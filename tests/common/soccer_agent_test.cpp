@@ -113,20 +113,18 @@ TEST(SharedRulesTest, AnAbandonedStartSaysNothing) {
 
 TEST(SharedRulesTest, SilenceRule) {
     using S = InitProbe::Silence;
-    const std::string no_answer =
-        "agent: ***ERROR*** no session with the server at host h port 7: no answer to the init "
-        "within 1 seconds\n";
+    // said: the seconds the failed-start line names, 0 for no line; they are the wait made.
     const struct {
         int waited;
         bool pings;
         bool begun;
         S result;
-        bool failed;
+        int said;
     } cases[] = {
-        {1000, false, false, S::Waiting, false}, {1001, false, false, S::Ended, true},
-        {1001, false, true, S::Ended, false},    {1000, true, false, S::Waiting, false},
-        {1001, true, false, S::Ping, false},     {2000, true, true, S::Ping, false},
-        {2001, true, true, S::Ended, false},
+        {1000, false, false, S::Waiting, 0}, {1001, false, false, S::Ended, 1},
+        {1001, false, true, S::Ended, 0},    {1000, true, false, S::Waiting, 0},
+        {1001, true, false, S::Ping, 0},     {2000, true, true, S::Ping, 0},
+        {2001, true, true, S::Ended, 0},     {2001, true, false, S::Ended, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.waited) + (c.pings ? " pings" : "") +
@@ -137,9 +135,13 @@ TEST(SharedRulesTest, SilenceRule) {
         if (c.begun) probe.beginSession();
         testing::internal::CaptureStderr();
         EXPECT_EQ(c.result, probe.checkSilence(c.waited, c.pings));
-        EXPECT_EQ(c.failed ? no_answer : "", testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.said ? "agent: ***ERROR*** no session with the server at host h port 7: no "
+                           "answer to the init within " +
+                               std::to_string(c.said) + " seconds\n"
+                         : "",
+                  testing::internal::GetCapturedStderr());
         EXPECT_EQ(c.result != S::Ended, fresh.isServerAlive());
-        EXPECT_EQ(c.failed, probe.startFailed());
+        EXPECT_EQ(c.said != 0, probe.startFailed());
     }
 }
 

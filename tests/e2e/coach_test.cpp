@@ -294,6 +294,15 @@ TEST_F(CoachProgramTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
     EXPECT_EQ(20u, countOf(texts, "(check_ball)"));
 }
 
+TEST_F(CoachProgramTest, WithTheEyeOffAnUnansweredInitNamesTheWaitItMade) {
+    // It pings from one wait limit to two, then gives up: after two seconds, not one.
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1", "--use_eye", "off"}));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 2 seconds"), r.err);
+}
+
 TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
     ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
     const ProcessResult silent = child.wait(kWait);
