@@ -86,29 +86,24 @@ TEST(SoccerAgentTest, RefusedInitClearsTheAliveFlag) {
     EXPECT_FALSE(client.isServerAlive());
 }
 
-TEST(SharedRulesTest, AFailedStartNamesTheServerClearsTheFlagAndMarksTheFailure) {
-    NamedAgent named;
-    orvik::BasicClient& client = named.client;
-    InitProbe& agent = named.agent;
-    testing::internal::CaptureStderr();
-    agent.failStart("the connection failed");
-    EXPECT_EQ(
-        "agent: ***ERROR*** no session with the server at host h port 7: the connection "
-        "failed\n",
-        testing::internal::GetCapturedStderr());
-    EXPECT_FALSE(client.isServerAlive());
-    EXPECT_TRUE(agent.startFailed());
-}
-
-TEST(SharedRulesTest, AnAbandonedStartSaysNothing) {
-    NamedAgent named;
-    orvik::BasicClient& client = named.client;
-    InitProbe& agent = named.agent;
-    testing::internal::CaptureStderr();
-    agent.abandonStart();
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
-    EXPECT_FALSE(client.isServerAlive());
-    EXPECT_TRUE(agent.startFailed());
+TEST(SharedRulesTest, AFailedStartClearsTheFlagAndMarksTheFailure) {
+    // failStart names the server and the reason; abandonStart leaves the line to the agent.
+    for (const bool with_line : {true, false}) {
+        SCOPED_TRACE(with_line);
+        NamedAgent named;
+        testing::internal::CaptureStderr();
+        if (with_line) {
+            named.agent.failStart("the connection failed");
+        } else {
+            named.agent.abandonStart();
+        }
+        EXPECT_EQ(with_line ? "agent: ***ERROR*** no session with the server at host h port 7: "
+                              "the connection failed\n"
+                            : "",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(named.client.isServerAlive());
+        EXPECT_TRUE(named.agent.startFailed());
+    }
 }
 
 TEST(SharedRulesTest, SilenceRule) {
