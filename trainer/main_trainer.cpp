@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include "orvik/common/agent_main.h"
 #include "sample_trainer.h"
 
@@ -7,19 +5,10 @@ namespace {
 
 SampleTrainer agent;
 
-// Uses only async-signal-safe calls: write, the agent's flag-only finalize, _exit. Every line
-// the program prints to standard output is flushed at once, so nothing buffered is lost. The
-// signals are blocked before main returns, so the handler never meets a destroyed agent.
-void sig_exit_handle(int) {
-    static const char kMessage[] = "Killed. Exiting trainer...\n";
-    const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
-    (void)written;
-    agent.finalize();
-    ::_exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return orvik::runAgentMain(agent, argc, argv, &sig_exit_handle, "main_trainer.cpp", __LINE__);
+    // An exit signal ends the session in the event loop: this line, status 1.
+    return orvik::runAgentMain(agent, argc, argv, "Killed. Exiting trainer...", "main_trainer.cpp",
+                               __LINE__);
 }

@@ -12,9 +12,9 @@
 namespace orvik {
 
 void handleSeeGlobal(const char* msg, const double& version, const GameTime& current,
-                     GlobalVisualSensor& sensor, GlobalWorldModel& world) {
+                     GlobalVisualSensor& sensor, GlobalWorldModel& world, const ViewMerge merge) {
     sensor.parse(msg, version, current);
-    if (sensor.time() == current && world.seeTime() != current) {
+    if (sensor.time() == current && (merge == ViewMerge::EachView || world.seeTime() != current)) {
         world.updateAfterSeeGlobal(sensor, current);
     }
 }

@@ -10,10 +10,18 @@ class GameTime;
 class GlobalVisualSensor;
 class GlobalWorldModel;
 
-// A full-field view at the agent's current time: read into the sensor, and merged into the
-// world model once per time (a referee call of the cycle may already have set its time).
+// Which views of the agent's current time go on to the world model.
+enum class ViewMerge {
+    EachView,     // every one (the coach)
+    OncePerTime,  // the first only: the world model has not seen a view of that time (the
+                  // trainer; its seeTime, as a referee call of the cycle may have set its time)
+};
+
+// A full-field view at the agent's current time: read into the sensor, then, when the sensor's
+// time is the current time, merged into the world model as the rule says.
 void handleSeeGlobal(const char* msg, const double& version, const GameTime& current,
-                     GlobalVisualSensor& sensor, GlobalWorldModel& world);
+                     GlobalVisualSensor& sensor, GlobalWorldModel& world,
+                     const ViewMerge merge = ViewMerge::EachView);
 
 // "(ok team_names (team l A) (team r B))": the names read (left only, or none) are set.
 void handleTeamNames(const char* msg, GlobalWorldModel& world);

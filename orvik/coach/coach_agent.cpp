@@ -16,7 +16,6 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
-#include "orvik/common/exit_signals.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
@@ -34,13 +33,10 @@ class CoachAgentImpl {
     bool M_think_received;
     bool M_server_cycle_stopped;
     GameTime M_last_action_time;
-    GameTime M_current_time;
     GameMode M_game_mode;
     GlobalVisualSensor M_visual;
     CoachAudioSensor M_audio;
     boost::shared_ptr<AudioMemory> M_audio_memory;
-    // The server accepted the init: from then on silence ends the session, not the start.
-    bool M_session_begun;
     // The game time of the last doTeamGraphic and the calls made at it.
     GameTime M_team_graphic_time;
     int M_team_graphic_count;
@@ -49,46 +45,12 @@ class CoachAgentImpl {
         : M_think_received(false),
           M_server_cycle_stopped(true),
           M_last_action_time(-1, 0),
-          M_current_time(0, 0),
           M_game_mode(),
           M_visual(),
           M_audio(),
           M_audio_memory(new AudioMemory),
-          M_session_begun(false),
           M_team_graphic_time(-1, 0),
           M_team_graphic_count(0) {}
-
-    // Advances the current time; while the clock stands still only views count stopped steps.
-    void updateCurrentTime(const long& cycle, const bool by_see_global) {
-        const GameTime previous = M_current_time;
-        switch (advanceAgentTime(&M_current_time, cycle, M_server_cycle_stopped, by_see_global)) {
-            case TimeStep::StoppedStep:
-                dlog.addText(
-                    -1, "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
-                    cycle, M_current_time.stopped());
-                break;
-            case TimeStep::ResumedOutOfOrder:
-                std::cerr << "coach: server cycle stopped mode:"
-                          << " previous server time is incorrect?? " << previous << " -> " << cycle
-                          << std::endl;
-                dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
-                dlog.addText(0x1,
-                             "server cycle stopped mode: previous server time is incorrect??  "
-                             "(%ld, %ld) -> %ld",
-                             previous.cycle(), previous.stopped(), cycle);
-                break;
-            case TimeStep::Resumed:
-                dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
-                break;
-            case TimeStep::NewCycle:
-                dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------",
-                             cycle);
-                break;
-            case TimeStep::Unchanged:
-            case TimeStep::SameCycle:
-                break;
-        }
-    }
 
     void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
 };
@@ -125,11 +87,6 @@ void CoachAgent::addSayMessageParser(SayMessageParser::Ptr parser) {
 
 void CoachAgent::removeSayMessageParser(const char header) { audioSensor().removeParser(header); }
 
-const GameTime& CoachAgent::currentTime() const {
-    assert(M_impl);
-    return M_impl->M_current_time;
-}
-
 bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
     ParamMap coach_param_map("Coach options");
     M_config.createParamMap(coach_param_map);
@@ -151,6 +108,9 @@ bool CoachAgent::initImpl(CmdLineParser& cmd_parser) {
         return false;
     }
 
+    setServer(M_config.teamName() + " coach: ", M_config.host(), M_config.port(),
+              M_config.serverWaitSeconds());
+
     if (M_config.debug()) {
         for (const CoachConfig::DebugSwitch& s : CoachConfig::DEBUG_SWITCHES) {
             dlog.setLogFlag(&M_worldmodel.time(), s.level, M_config.debugSwitch(s));
@@ -166,12 +126,11 @@ bool CoachAgent::handleStart() {
     if (M_config.host().empty()) {
         std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
                   << std::endl;
-        M_client->setServerAlive(false);
-        setStartFailed();
+        abandonStart();
         return false;
     }
     // No wait may outlast the silence limit, whatever interval the options or the server give.
-    M_client->setIntervalLimitMSec(secondsToMSec(M_config.serverWaitSeconds()));
+    M_client->setIntervalLimitMSec(silenceLimitMSec());
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
         std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
         // No socket to wait on: the loop is not entered.
@@ -185,15 +144,6 @@ bool CoachAgent::handleStart() {
     }
     sendInitCommand();
     return M_client->isServerAlive();
-}
-
-void CoachAgent::failStart(const std::string& reason) {
-    std::cerr << M_config.teamName() << " coach: ***ERROR*** "
-              << noSessionMessage(M_config.host(), M_config.port(), reason) << std::endl;
-    if (M_client) {
-        M_client->setServerAlive(false);
-    }
-    setStartFailed();
 }
 
 void CoachAgent::sendInitCommand() {
@@ -216,14 +166,14 @@ void CoachAgent::handleMessage() {
         std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
         return;
     }
-    const GameTime start_time = M_impl->M_current_time;
+    const GameTime start_time = currentTime();
     int count = 0;
     while (M_client->recvMessage() > 0) {
         ++count;
         parse(M_client->message());
     }
 
-    const GameTime& current = M_impl->M_current_time;
+    const GameTime& current = currentTime();
     long advance = 0;
     if (!__builtin_sub_overflow(current.cycle(), start_time.cycle(), &advance) && advance > 1 &&
         start_time.stopped() == 0 && current.stopped() == 0) {
@@ -243,54 +193,31 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
         std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
         return;
     }
-    const long long wait_msec = secondsToMSec(M_config.serverWaitSeconds());
-    if (waited_msec > wait_msec) {
-        if (M_config.useEye() || waited_msec > 2 * wait_msec) {
-            if (!M_impl->M_session_begun) {
-                std::ostringstream os;
-                os << "no answer to the init within " << M_config.serverWaitSeconds() << " seconds";
-                failStart(os.str());
-            }
-            M_client->setServerAlive(false);
+    // With the eye off no view comes by itself: the coach asks for the ball before it gives up.
+    switch (checkSilence(waited_msec, !M_config.useEye())) {
+        case Silence::Ended:
             return;
-        }
-        doCheckBall();
+        case Silence::Ping:
+            doCheckBall();
+            break;
+        case Silence::Waiting:
+            break;
     }
 
-    if (M_impl->M_current_time != M_impl->M_last_action_time &&
-        (M_impl->M_visual.time() == M_impl->M_current_time ||
+    if (currentTime() != M_impl->M_last_action_time &&
+        (M_impl->M_visual.time() == currentTime() ||
          waited_msec >= 20LL * ServerParam::i().slowDownFactor())) {
         dlog.addText(0x1, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
         action();
     }
 }
 
-void CoachAgent::handleExit() { finalize(); }
-
-void CoachAgent::finalize() {
-    // Reads and clears the alive flag and sends a datagram framed in advance, with the exit
-    // signals held back: nothing here allocates or takes a lock, so the signal handler may
-    // call it, and a signal never comes between the flag and the datagram.
-    ExitSignalGuard guard;
-    if (M_client && M_client->isServerAlive()) {
-        M_client->setServerAlive(false);
-        M_client->sendFarewellMessage();
-    }
-}
-
-bool CoachAgent::sendByeCommand() {
-    // The signal handler says goodbye too: held back here, it finds the session over and
-    // sends no second "(bye)", and it cannot end the program between the flag and this one.
-    ExitSignalGuard guard;
-    M_client->setServerAlive(false);
-    CoachByeCommand com;
-    return sendCommand(com);
-}
+void CoachAgent::handleExit() { sendByeCommand(); }
 
 void CoachAgent::action() {
-    if (M_impl->M_current_time != M_impl->M_last_action_time) {
+    if (currentTime() != M_impl->M_last_action_time) {
         actionImpl();
-        M_impl->M_last_action_time = M_impl->M_current_time;
+        M_impl->M_last_action_time = currentTime();
     }
     if (M_impl->M_think_received) {
         CoachDoneCommand com;
@@ -302,11 +229,14 @@ void CoachAgent::action() {
 bool CoachAgent::sendCommand(const CoachCommand& command) {
     std::ostringstream os;
     command.toStr(os);
-    const std::string str = os.str();
-    if (str.empty()) {
+    return send(os.str());
+}
+
+bool CoachAgent::send(const std::string& text) {
+    if (text.empty()) {
         return false;
     }
-    return M_client && M_client->sendMessage(str.c_str()) > 0;
+    return M_client && M_client->sendMessage(text.c_str()) > 0;
 }
 
 bool CoachAgent::doEye(const bool on) {
@@ -355,12 +285,7 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
         return false;
     }
     M_worldmodel.incFreeformSendCount();
-    std::string text;
-    text.reserve(len + 32);
-    text += "(say (freeform \"";
-    text += message;
-    text += "\"))";
-    return M_client && M_client->sendMessage(text.c_str()) > 0;
+    return send(coachFreeformText(message));
 }
 
 bool CoachAgent::doChangePlayerType(const int unum, const int type) {
@@ -387,9 +312,9 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs& types) {
 }
 
 bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic& team_graphic) {
-    if (M_impl->M_current_time != M_impl->M_team_graphic_time) {
+    if (currentTime() != M_impl->M_team_graphic_time) {
         M_impl->M_team_graphic_count = 0;
-        M_impl->M_team_graphic_time = M_impl->M_current_time;
+        M_impl->M_team_graphic_time = currentTime();
     }
     if (M_impl->M_team_graphic_count < M_config.maxTeamGraphicPerCycle()) {
         ++M_impl->M_team_graphic_count;
@@ -405,11 +330,7 @@ bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic& team
                   << ") does not found in the team graphic." << std::endl;
         return false;
     }
-    std::ostringstream os;
-    os << "(team_graphic (" << x << " " << y << " ";
-    tile->second->print(os);
-    os << "))";
-    return M_client && M_client->sendMessage(os.str().c_str()) > 0;
+    return send(coachTeamGraphicText(x, y, *tile->second));
 }
 
 void CoachAgent::parse(const char* msg) {
@@ -450,9 +371,9 @@ void CoachAgent::parse(const char* msg) {
 void CoachAgent::analyzeError(const char* msg) {
     std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
               << std::endl;
-    if (!M_impl->M_session_begun) {
+    if (!sessionBegun()) {
         // The server answers a refused init with an error ("(error no_such_team)", ...).
-        failStart("the init was refused");
+        failStart(refusedInitReason(msg));
     }
 }
 
@@ -479,16 +400,47 @@ bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
     }
-    M_impl->updateCurrentTime(cycle, by_see_global);
+    updateCurrentTime(cycle, by_see_global);
     return true;
+}
+
+void CoachAgent::updateCurrentTime(const long cycle, const bool by_see_global) {
+    const GameTime previous = currentTime();
+    switch (advanceTime(cycle, M_impl->M_server_cycle_stopped, by_see_global)) {
+        case TimeStep::StoppedStep:
+            dlog.addText(
+                -1, "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
+                cycle, currentTime().stopped());
+            break;
+        case TimeStep::ResumedOutOfOrder:
+            std::cerr << "coach: server cycle stopped mode:"
+                      << " previous server time is incorrect?? " << previous << " -> " << cycle
+                      << std::endl;
+            dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
+            dlog.addText(0x1,
+                         "server cycle stopped mode: previous server time is incorrect??  "
+                         "(%ld, %ld) -> %ld",
+                         previous.cycle(), previous.stopped(), cycle);
+            break;
+        case TimeStep::Resumed:
+            dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
+            break;
+        case TimeStep::NewCycle:
+            dlog.addText(-1, "CYCLE %ld-0  -------------------------------------------------",
+                         cycle);
+            break;
+        case TimeStep::Unchanged:
+        case TimeStep::SameCycle:
+            break;
+    }
 }
 
 void CoachAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    handleSeeGlobal(msg, M_config.version(), M_impl->M_current_time, M_impl->M_visual,
-                    M_worldmodel);
+    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
+                    ViewMerge::EachView);
 }
 
 void CoachAgent::analyzeHear(const char* msg) {
@@ -517,23 +469,21 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
                   << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
         return;
     }
-    if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+    if (!M_impl->M_game_mode.update(mode, currentTime())) {
         return;
     }
     M_impl->updateServerStatus();
     if (M_impl->M_game_mode.isGameEndMode()) {
         // The server calls "time_up" and then "time_over", often in one drain: one "(bye)".
-        if (M_client->isServerAlive()) {
-            sendByeCommand();
-        }
+        sendByeCommand();
         return;
     }
-    M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+    M_worldmodel.updatePlayMode(M_impl->M_game_mode, currentTime());
 }
 
 void CoachAgent::analyzeHearPlayer(const char* msg) {
     if (M_config.hearSay()) {
-        M_impl->M_audio.parsePlayerMessage(msg, M_impl->M_current_time);
+        M_impl->M_audio.parsePlayerMessage(msg, currentTime());
     }
 }
 
@@ -592,6 +542,9 @@ void CoachAgent::analyzeOK(const char* msg) {
         if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cout << team << " coach: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
+        } else if (!isRequestedCompression(M_config.compression())) {
+            std::cerr << team << " coach: " << t << " ***ERROR*** compression was not asked for. "
+                      << msg << std::endl;
         } else {
             std::cerr << team << " coach: " << t << " ***ERROR*** parse error. " << msg
                       << std::endl;
@@ -630,13 +583,13 @@ void CoachAgent::analyzeInit(const char* msg) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                       << " received unexpected init message. " << msg << std::endl;
         }
-        if (!M_impl->M_session_begun) {
-            failStart("the init was refused");
+        if (!sessionBegun()) {
+            failStart(refusedInitReason(msg));
         }
         M_client->setServerAlive(false);
         return;
     }
-    M_impl->M_session_begun = true;
+    beginSession();
     M_worldmodel.init(side == 'l' ? LEFT : RIGHT);
 
     if (M_config.debug()) {

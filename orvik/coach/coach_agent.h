@@ -49,12 +49,6 @@ class CoachAgent : public SoccerAgent {
 
     void addSayMessageParser(SayMessageParser::Ptr parser);
     void removeSayMessageParser(const char header);
-    // The server time as the coach counts it.
-    const GameTime& currentTime() const;
-
-    // Sends "(bye)" and clears the alive flag when a client is registered and still alive.
-    // Async-signal-safe: the datagram was framed in advance (BasicClient::sendFarewellMessage).
-    void finalize();
 
   protected:
     bool initImpl(CmdLineParser& cmd_parser) override;
@@ -67,7 +61,6 @@ class CoachAgent : public SoccerAgent {
 
     void action();
     void sendInitCommand();
-    bool sendByeCommand();
 
     // True when the command's text was sent; an empty text (a refused command) is not sent.
     bool sendCommand(const CoachCommand& command);
@@ -110,8 +103,11 @@ class CoachAgent : public SoccerAgent {
     void analyzeInclude(const char* msg);
 
   private:
-    // Ends a start that never became a session: one line naming the server, status 1.
-    void failStart(const std::string& reason);
+    // Advances the current time; while the clock stands still only views count stopped steps.
+    void updateCurrentTime(const long cycle, const bool by_see_global);
+    // The one way out for the coach's texts: true when the text was sent; an empty text (a
+    // refused command) is not.
+    bool send(const std::string& text);
     void openDebugLog();
 };
 

@@ -1,6 +1,7 @@
 #include "orvik/coach/coach_command.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "orvik/common/player_param.h"
 #include "orvik/types.h"
@@ -125,5 +126,22 @@ std::ostream& CoachCompressionCommand::toStr(std::ostream& os) const {
 }
 
 std::ostream& CoachDoneCommand::toStr(std::ostream& os) const { return os << "(done)"; }
+
+std::string coachFreeformText(const std::string& message) {
+    std::string text;
+    text.reserve(message.size() + 32);
+    text += "(say (freeform \"";
+    text += message;
+    text += "\"))";
+    return text;
+}
+
+std::string coachTeamGraphicText(const int x, const int y, const TeamGraphic::XpmTile& tile) {
+    std::ostringstream os;
+    os << "(team_graphic (" << x << " " << y << " ";
+    tile.print(os);
+    os << "))";
+    return os.str();
+}
 
 }  // namespace orvik

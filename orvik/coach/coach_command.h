@@ -110,6 +110,7 @@ class CoachChangePlayerTypeCommand : public CoachCommand {
 };
 
 // Several type changes in one command: at most one pair per uniform number, in insertion order.
+// Unused by the agent, which sends one change per player; kept as the protocol's batch form.
 class CoachChangePlayerTypesCommand : public CoachCommand {
   public:
     typedef std::vector<std::pair<int, int> > PairCont;  // (unum, type)
@@ -146,6 +147,7 @@ class CoachSayCommand : public CoachCommand {
 
 // One logo tile; at most 8 lines of at most 8 characters are kept (the rest is cut with a
 // message at construction).
+// Unused by the agent: a tile's text also holds its values and colour lines, which this cuts.
 class CoachTeamGraphicCommand : public CoachCommand {
   public:
     static constexpr std::size_t MAX_LINES = TeamGraphic::TILE_SIZE;
@@ -185,6 +187,14 @@ class CoachDoneCommand : public CoachCommand {
     std::ostream& toStr(std::ostream& os) const override;
     std::string name() const override { return "done"; }
 };
+
+// The coach's free-form message from protocol 7 on: "(say (freeform \"", the message unchanged,
+// "\"))".
+std::string coachFreeformText(const std::string& message);
+
+// The upload of one logo tile: "(team_graphic (", x, " ", y, " ", the tile's XPM strings
+// (TeamGraphic::XpmTile::print), "))".
+std::string coachTeamGraphicText(const int x, const int y, const TeamGraphic::XpmTile& tile);
 
 }  // namespace orvik
 

@@ -11,11 +11,10 @@
 
 namespace orvik {
 
-int runAgentMain(SoccerAgent& agent, int argc, char** argv, void (*handler)(int),
+int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
                  const char* source, int line) {
-    if (!installExitSignalHandler(handler)) {
+    if (!installExitSignalRecorder(killed_line)) {
         const int err = errno;
-        blockExitSignals();
         std::cerr << source << ": " << line
                   << ": could not set signal handler: " << std::strerror(err) << std::endl;
         std::exit(1);
@@ -27,8 +26,11 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, void (*handler)(int)
     if (initialised) {
         client.run(&agent);
     }
-    // From here on a signal stays pending: the client and then the agent are destroyed.
-    blockExitSignals();
+    // A signal that came after the loop's last wait is not lost: it still ends with status 1.
+    if (recordedExitSignal() != 0 || exitSignalPending()) {
+        reportExitSignal();
+        return 1;
+    }
     return (!initialised || agent.startFailed()) ? 1 : 0;
 }
 

@@ -5,14 +5,14 @@ namespace orvik {
 
 class SoccerAgent;
 
-// The body of a program's main, the same for both programs: installs handler for the exit
-// signals (on failure prints source, ": ", line and ": could not set signal handler: " with the
-// system error, and exits with status 1), creates the client on the stack, initialises the
-// agent from the command line and runs the event loop. The exit signals are blocked before it
-// returns, so the handler never meets an agent or client being destroyed. Gives the exit
-// status: 1 when the options were refused (help included) or the start failed, 0 when a
-// session began and ended.
-int runAgentMain(SoccerAgent& agent, int argc, char** argv, void (*handler)(int),
+// The body of a program's main, the same for both programs: installs the exit-signal recorder
+// (exit_signals.h) with killed_line (on failure prints source, ": ", line and ": could not set
+// signal handler: " with the system error, and exits with status 1), creates the client on the
+// stack, initialises the agent from the command line and runs the event loop. Gives the exit
+// status: 1 when an exit signal came (the loop has printed killed_line and said goodbye; a
+// signal still pending at the end prints it here), when the options were refused (help
+// included) or the start failed; 0 when a session began and ended.
+int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
                  const char* source, int line);
 
 }  // namespace orvik

@@ -121,6 +121,18 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+std::string refusedInitReason(const std::string& reply) {
+    std::string::size_type end = reply.find_last_not_of(" \t\r\n");
+    end = (end == std::string::npos) ? 0 : end + 1;
+    const bool cut = end > MAX_QUOTED_REPLY;
+    std::string reason = "the server refused the init: ";
+    reason += printable(reply.substr(0, cut ? MAX_QUOTED_REPLY : end));
+    if (cut) {
+        reason += "...";
+    }
+    return reason;
+}
+
 bool isSafeTeamName(const std::string& name) {
     if (name.empty()) {
         return false;
@@ -149,7 +161,7 @@ bool readCompressionReply(const char* msg, const int requested, int* level) {
             return false;
         }
     }
-    if (isRequestedCompression(requested) && value != requested) {
+    if (!isRequestedCompression(requested) || value != requested) {
         return false;
     }
     *level = value;

@@ -4,6 +4,7 @@
 // Checks that both agents apply alike to their options and to the server's replies.
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "orvik/game_time.h"
@@ -61,8 +62,9 @@ inline bool isRequestedCompression(const int level) { return 1 <= level && level
 
 // Reads the level of a compression reply "(ok compression N)": N is a whole decimal number
 // from 0 to 9, written without sign, and the reply ends right after the ')' (white space
-// allowed); where the agent asked for a level (requested, see isRequestedCompression), N must
-// be that level. True with *level set; false, *level untouched, for any other text.
+// allowed), and N is the level the agent asked for (requested, see isRequestedCompression): an
+// agent that asked for none takes no reply. True with *level set; false, *level untouched, for
+// any other text.
 bool readCompressionReply(const char* msg, const int requested, int* level);
 
 // True for a team name that can stand in a command's text and in a file name unchanged: not
@@ -75,6 +77,15 @@ std::string noSessionMessage(const std::string& host, const int port, const std:
 
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
+
+// The longest part of a server reply that refusedInitReason quotes, in bytes.
+const std::size_t MAX_QUOTED_REPLY = 128;
+
+// The reason of a failed start whose init the server refused: "the server refused the init: "
+// and the server's reply, without the white space that ends it, cut after MAX_QUOTED_REPLY
+// bytes (then "..." follows) and made printable (printable): the reply is outside input bound
+// for a terminal.
+std::string refusedInitReason(const std::string& reply);
 
 // Milliseconds of a count of seconds, computed in 64 bits so that no int option overflows.
 inline long long secondsToMSec(const long long seconds) { return seconds * 1000LL; }

@@ -5,12 +5,14 @@
 #include <zlib.h>
 
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
 
+#include "orvik/common/exit_signals.h"
 #include "orvik/common/soccer_agent.h"
 #include "orvik/gz/gzcompressor.h"
 #include "orvik/net/udp_socket.h"
@@ -58,6 +60,9 @@ void BasicClient::run(SoccerAgent* agent) {
     fd_set read_fds;
     FD_ZERO(&read_fds);
     FD_SET(fd, &read_fds);
+    // The exit signals are let in only while the loop waits (exit_signals.h).
+    sigset_t wait_mask;
+    const sigset_t* wait_mask_ptr = exitSignalWaitMask(&wait_mask) ? &wait_mask : nullptr;
 
     typedef std::chrono::steady_clock Clock;
     int timeout_count = 0;
@@ -68,7 +73,7 @@ void BasicClient::run(SoccerAgent* agent) {
     long interval_msec = 0;
     Clock::time_point deadline;
 
-    while (isServerAlive()) {
+    while (isServerAlive() && recordedExitSignal() == 0) {
         if (!waiting) {
             interval_msec = M_interval_msec;
             deadline = Clock::now() + std::chrono::milliseconds(interval_msec);
@@ -81,12 +86,17 @@ void BasicClient::run(SoccerAgent* agent) {
         }
 
         fd_set fds = read_fds;
-        struct timeval timeout;
+        struct timespec timeout;
         timeout.tv_sec = static_cast<time_t>(remaining_usec / 1000000);
-        timeout.tv_usec = static_cast<suseconds_t>(remaining_usec % 1000000);
+        timeout.tv_nsec = static_cast<long>(remaining_usec % 1000000) * 1000L;
 
-        int ret = ::select(fd + 1, &fds, nullptr, nullptr, &timeout);
+        const int ret = ::pselect(fd + 1, &fds, nullptr, nullptr, &timeout, wait_mask_ptr);
         if (ret < 0) {
+            if (errno == EINTR) {
+                // A signal came: an exit signal ends the loop above, any other one resumes the
+                // same wait.
+                continue;
+            }
             std::perror("select");
             break;
         }
@@ -110,6 +120,9 @@ void BasicClient::run(SoccerAgent* agent) {
         agent->handleTimeout(timeout_count, waited_msec);
     }
 
+    if (recordedExitSignal() != 0) {
+        reportExitSignal();
+    }
     agent->handleExit();
 }
 

@@ -46,8 +46,10 @@ class BasicClient {
     BasicClient();
     virtual ~BasicClient();
 
-    // handleStart, then handleMessage / handleTimeout until the alive flag is cleared or select
-    // fails, then handleExit. Each wait lasts the interval read when it began; only a datagram
+    // handleStart, then handleMessage / handleTimeout until the alive flag is cleared, an exit
+    // signal is recorded (exit_signals.h: the killed line is printed first) or the wait fails,
+    // then handleExit. The wait is the only place that lets the exit signals in; another signal
+    // resumes it. Each wait lasts the interval read when it began; only a datagram
     // that recvMessage handed on during handleMessage ends it early and resets the counters, so
     // discarded datagrams (foreign, corrupt, too large) cannot keep the program waiting. The
     // counters given to handleTimeout stop at the largest int.

@@ -1,13 +1,23 @@
 #include "orvik/common/soccer_agent.h"
 
 #include <cassert>
+#include <iostream>
 
 #include "orvik/common/basic_client.h"
+#include "orvik/common/exit_signals.h"
 #include "orvik/param/cmd_line_parser.h"
 
 namespace orvik {
 
-SoccerAgent::SoccerAgent() : M_client(nullptr), M_start_failed(false) {}
+SoccerAgent::SoccerAgent()
+    : M_client(nullptr),
+      M_current_time(0, 0),
+      M_session_begun(false),
+      M_start_failed(false),
+      M_line_prefix(),
+      M_server_host(),
+      M_server_port(0),
+      M_server_wait_seconds(0) {}
 
 SoccerAgent::~SoccerAgent() {}
 
@@ -20,6 +30,61 @@ bool SoccerAgent::init(BasicClient* client, int argc, const char* const* argv) {
         M_client->setServerAlive(false);
         return false;
     }
+    return true;
+}
+
+void SoccerAgent::setServer(const std::string& line_prefix, const std::string& host, const int port,
+                            const int server_wait_seconds) {
+    M_line_prefix = line_prefix;
+    M_server_host = host;
+    M_server_port = port;
+    M_server_wait_seconds = server_wait_seconds;
+}
+
+void SoccerAgent::abandonStart() {
+    if (M_client) {
+        M_client->setServerAlive(false);
+    }
+    M_start_failed = true;
+}
+
+void SoccerAgent::failStart(const std::string& reason) {
+    std::cerr << M_line_prefix << "***ERROR*** "
+              << noSessionMessage(M_server_host, M_server_port, reason) << std::endl;
+    abandonStart();
+}
+
+long long SoccerAgent::silenceLimitMSec() const { return secondsToMSec(M_server_wait_seconds); }
+
+SoccerAgent::Silence SoccerAgent::checkSilence(const int waited_msec, const bool pings) {
+    const long long limit_msec = silenceLimitMSec();
+    if (waited_msec <= limit_msec) {
+        return Silence::Waiting;
+    }
+    if (pings && waited_msec <= 2 * limit_msec) {
+        return Silence::Ping;
+    }
+    if (!M_session_begun) {
+        // The wait it really made: twice the limit when it pinged.
+        const long long waited_seconds = (pings ? 2LL : 1LL) * M_server_wait_seconds;
+        failStart("no answer to the init within " + std::to_string(waited_seconds) + " seconds");
+    }
+    if (M_client) {
+        M_client->setServerAlive(false);
+    }
+    return Silence::Ended;
+}
+
+bool SoccerAgent::sendByeCommand() {
+    // Reads and clears the alive flag and sends a datagram framed in advance, with the exit
+    // signals held back: nothing here allocates or takes a lock, and no signal comes between
+    // the flag and the datagram.
+    ExitSignalGuard guard;
+    if (!M_client || !M_client->isServerAlive()) {
+        return false;
+    }
+    M_client->setServerAlive(false);
+    M_client->sendFarewellMessage();
     return true;
 }
 

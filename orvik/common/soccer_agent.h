@@ -1,19 +1,32 @@
 #ifndef ORVIK_COMMON_SOCCER_AGENT_H
 #define ORVIK_COMMON_SOCCER_AGENT_H
 
+#include <string>
+
+#include "orvik/common/agent_support.h"
+#include "orvik/game_time.h"
+
 namespace orvik {
 
 class BasicClient;
 class CmdLineParser;
 
-// The agent that BasicClient's event loop drives.
+// The agent that BasicClient's event loop drives, with the connection rules both agents share:
+// the failed start, the silence limit, one farewell, and the current time.
 class SoccerAgent {
   protected:
     // Not owned; null until init.
     BasicClient* M_client;
 
   private:
+    GameTime M_current_time;
+    bool M_session_begun;
     bool M_start_failed;
+    // Set by setServer: the head of the agent's lines and the server it names.
+    std::string M_line_prefix;
+    std::string M_server_host;
+    int M_server_port;
+    int M_server_wait_seconds;
 
     SoccerAgent(const SoccerAgent&) = delete;
     SoccerAgent& operator=(const SoccerAgent&) = delete;
@@ -26,10 +39,19 @@ class SoccerAgent {
     // client's alive flag.
     bool init(BasicClient* client, int argc, const char* const* argv);
 
+    // The server time as the agent counts it (see advanceTime); (0, 0) at start.
+    const GameTime& currentTime() const { return M_current_time; }
+
+    // True once the server accepted the init (see beginSession).
+    bool sessionBegun() const { return M_session_begun; }
+
     // True once the session with the server could not begin: no connection, the init refused,
     // or never answered within the wait limit. The program then ends with status 1; a session
     // that began and ended (game over, the server gone silent) is not a failure.
     bool startFailed() const { return M_start_failed; }
+
+    // sendByeCommand for callers outside the agent (the program's end, tests).
+    void finalize() { sendByeCommand(); }
 
   protected:
     // The agent's own option handling; false stops the program.
@@ -43,8 +65,47 @@ class SoccerAgent {
     // Called once when the loop has ended.
     virtual void handleExit() = 0;
 
-    // Marks the start as failed (see startFailed); the agent also prints the reason.
-    void setStartFailed() { M_start_failed = true; }
+    // Names the agent (line_prefix heads its lines, "trainer: ") and the server for the lines
+    // of a failed start, and sets the silence limit. initImpl calls this once the options are
+    // read.
+    void setServer(const std::string& line_prefix, const std::string& host, const int port,
+                   const int server_wait_seconds);
+
+    // Ends a start that never became a session: clears the alive flag and marks the failure
+    // (see startFailed). abandonStart prints nothing (the agent has said why); failStart first
+    // prints "<prefix>***ERROR*** no session with the server at host H port P: " and reason.
+    void abandonStart();
+    void failStart(const std::string& reason);
+
+    // The server accepted the init: from then on silence ends the session, not the start.
+    void beginSession() { M_session_begun = true; }
+
+    // The "server_wait_seconds" given to setServer, in milliseconds; the agents cap the
+    // client's waits at it (BasicClient::setIntervalLimitMSec).
+    long long silenceLimitMSec() const;
+
+    // What a wait of waited_msec without a datagram from the server means (checkSilence).
+    enum class Silence {
+        Waiting,  // within the limit
+        Ping,     // beyond the limit, within twice the limit, with pings: ask the server
+        Ended,    // the session is over (a start that was never answered has failed)
+    };
+    // The silence rule: beyond the limit the alive flag is cleared, and a start that was never
+    // answered fails with "no answer to the init within W seconds". With pings the agent asks
+    // the server for a sign of life first: every wait beyond the limit and within twice the
+    // limit gives Ping, and W in the line is twice the limit.
+    Silence checkSilence(const int waited_msec, const bool pings);
+
+    // Ends the session at most once: when the client is alive, clears the flag and sends the
+    // farewell the agent registered (BasicClient::setFarewellMessage; none, nothing sent).
+    // True when this call ended the session. Async-signal-safe, and never cut in two by an exit
+    // signal (ExitSignalGuard).
+    bool sendByeCommand();
+
+    // Moves the current time by the cycle of a message (advanceAgentTime).
+    TimeStep advanceTime(const long cycle, const bool clock_stopped, const bool by_see_global) {
+        return advanceAgentTime(&M_current_time, cycle, clock_stopped, by_see_global);
+    }
 
     friend class BasicClient;
 };

@@ -27,33 +27,16 @@ class TrainerAgentImpl {
   public:
     bool M_think_received;
     bool M_server_cycle_stopped;
-    // The server accepted the init ("(init ok)"): from then on silence ends a session instead
-    // of failing its start.
-    bool M_session_begun;
     GameTime M_last_action_time;
-    GameTime M_current_time;
     GameMode M_game_mode;
     GlobalVisualSensor M_visual;
 
     TrainerAgentImpl()
         : M_think_received(false),
           M_server_cycle_stopped(true),
-          M_session_begun(false),
           M_last_action_time(-1, 0),
-          M_current_time(0, 0),
           M_game_mode(),
           M_visual() {}
-
-    // Advances the current time; while the clock stands still only views count stopped steps.
-    void updateCurrentTime(const long& cycle, const bool by_see_global) {
-        const GameTime previous = M_current_time;
-        if (advanceAgentTime(&M_current_time, cycle, M_server_cycle_stopped, by_see_global) ==
-            TimeStep::ResumedOutOfOrder) {
-            std::cerr << "trainer: server cycle stopped mode:"
-                      << " previous server time is incorrect?? " << previous << " -> " << cycle
-                      << std::endl;
-        }
-    }
 
     void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
 };
@@ -80,13 +63,8 @@ bool TrainerAgent::initImpl(CmdLineParser& cmd_parser) {
     if (!checkAgentOptions(M_config.version(), M_config.teamName(), "trainer")) {
         return false;
     }
+    setServer("trainer: ", M_config.host(), M_config.port(), M_config.serverWaitSeconds());
     return true;
-}
-
-void TrainerAgent::reportFailedStart(const char* reason) {
-    std::cerr << "trainer: ***ERROR*** "
-              << noSessionMessage(M_config.host(), M_config.port(), reason) << std::endl;
-    setStartFailed();
 }
 
 bool TrainerAgent::handleStart() {
@@ -95,8 +73,7 @@ bool TrainerAgent::handleStart() {
     }
     if (M_config.host().empty()) {
         std::cerr << "trainer: ***ERROR*** server host name is empty" << std::endl;
-        setStartFailed();
-        M_client->setServerAlive(false);
+        abandonStart();
         return false;
     }
     // No wait may outlast the silence limit, whatever step length the server announces.
@@ -104,16 +81,11 @@ bool TrainerAgent::handleStart() {
     const long interval = ServerParam::i().simulatorStep();
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
         std::cerr << "trainer: ***ERROR*** failed to connect." << std::endl;
-        reportFailedStart("the connection failed");
-        M_client->setServerAlive(false);
+        failStart("the connection failed");
         return false;
     }
     sendInitCommand();
     return true;
-}
-
-long long TrainerAgent::silenceLimitMSec() const {
-    return secondsToMSec(M_config.serverWaitSeconds());
 }
 
 void TrainerAgent::handleMessage() {
@@ -135,8 +107,7 @@ void TrainerAgent::handleMessage() {
         return;
     }
 
-    if (M_impl->M_last_action_time != M_impl->M_current_time &&
-        M_impl->M_visual.time() == M_impl->M_current_time) {
+    if (M_impl->M_last_action_time != currentTime() && M_impl->M_visual.time() == currentTime()) {
         action();
     }
 }
@@ -146,26 +117,11 @@ void TrainerAgent::handleTimeout(const int /*timeout_count*/, const int waited_m
         std::cerr << "TrainerAgent::handleTimeout(). Client is not registered." << std::endl;
         return;
     }
-    if (waited_msec > silenceLimitMSec()) {
-        if (!M_impl->M_session_begun) {
-            std::ostringstream reason;
-            reason << "no answer to the init within " << M_config.serverWaitSeconds() << " seconds";
-            reportFailedStart(reason.str().c_str());
-        }
-        M_client->setServerAlive(false);
-    }
+    checkSilence(waited_msec, false);
 }
 
-void TrainerAgent::handleExit() { finalize(); }
-
-void TrainerAgent::finalize() {
-    // Only reads and clears the alive flag, so the signal handler may call it.
-    if (M_client && M_client->isServerAlive()) {
-        sendByeCommand();
-    }
-}
-
-void TrainerAgent::sendByeCommand() { M_client->setServerAlive(false); }
+// The trainer registers no farewell: its end of the session only clears the alive flag.
+void TrainerAgent::handleExit() { sendByeCommand(); }
 
 void TrainerAgent::sendInitCommand() {
     if (!M_client->isServerAlive()) {
@@ -175,17 +131,16 @@ void TrainerAgent::sendInitCommand() {
     TrainerInitCommand com(M_config.version());
     if (!sendCommand(com)) {
         std::cerr << "trainer: Failed to init...\nExit." << std::endl;
-        reportFailedStart("the init could not be sent");
-        M_client->setServerAlive(false);
+        failStart("the init could not be sent");
         return;
     }
     std::cerr << "trainer: send init" << std::endl;
 }
 
 void TrainerAgent::action() {
-    if (M_impl->M_last_action_time != M_impl->M_current_time) {
+    if (M_impl->M_last_action_time != currentTime()) {
         actionImpl();
-        M_impl->M_last_action_time = M_impl->M_current_time;
+        M_impl->M_last_action_time = currentTime();
     }
     if (M_impl->M_think_received) {
         TrainerDoneCommand com;
@@ -300,12 +255,12 @@ void TrainerAgent::parse(const char* msg) {
     } else if (startsWith(msg, "(warning ")) {
         analyzeWarning(msg);
     } else if (startsWith(msg, "(score ")) {
-        std::cerr << "trainer: " << M_impl->M_current_time << " recv score " << msg << std::endl;
+        std::cerr << "trainer: " << currentTime() << " recv score " << msg << std::endl;
     } else if (startsWith(msg, "(init ") || startsWith(msg, "(reconnect ")) {
         analyzeInit(msg);
     } else {
-        std::cerr << "trainer:" << M_impl->M_current_time << " received unsupported Message : ["
-                  << msg << "]" << std::endl;
+        std::cerr << "trainer:" << currentTime() << " received unsupported Message : [" << msg
+                  << "]" << std::endl;
     }
 }
 
@@ -318,16 +273,26 @@ bool TrainerAgent::analyzeCycle(const char* msg, const bool by_see_global) {
         std::cerr << "trainer: time parse error msg=[" << msg << "]" << std::endl;
         return false;
     }
-    M_impl->updateCurrentTime(cycle, by_see_global);
+    updateCurrentTime(cycle, by_see_global);
     return true;
+}
+
+void TrainerAgent::updateCurrentTime(const long cycle, const bool by_see_global) {
+    const GameTime previous = currentTime();
+    if (advanceTime(cycle, M_impl->M_server_cycle_stopped, by_see_global) ==
+        TimeStep::ResumedOutOfOrder) {
+        std::cerr << "trainer: server cycle stopped mode:"
+                  << " previous server time is incorrect?? " << previous << " -> " << cycle
+                  << std::endl;
+    }
 }
 
 void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     if (!analyzeCycle(msg, true)) {
         return;
     }
-    handleSeeGlobal(msg, M_config.version(), M_impl->M_current_time, M_impl->M_visual,
-                    M_worldmodel);
+    handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
+                    ViewMerge::OncePerTime);
 }
 
 void TrainerAgent::analyzeHear(const char* msg) {
@@ -340,8 +305,8 @@ void TrainerAgent::analyzeHear(const char* msg) {
         std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2 &&
         std::sscanf(msg, "(hear (%127[^()]) %ld ", sender, &cycle) != 2 &&
         std::sscanf(msg, "(hear %127s %ld ", sender, &cycle) != 2) {
-        std::cerr << "trainer: " << M_impl->M_current_time
-                  << " *** ERROR *** failed to parse hear sender. [" << msg << std::endl;
+        std::cerr << "trainer: " << currentTime() << " *** ERROR *** failed to parse hear sender. ["
+                  << msg << std::endl;
         return;
     }
     if (!std::strcmp(sender, "referee")) {
@@ -354,11 +319,10 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
     char mode[512];
     if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2 &&
         std::sscanf(msg, "(hear referee %ld %511[^)]", &cycle, mode) != 2) {
-        std::cerr << "trainer: " << M_impl->M_current_time << " playmode scan error. " << msg
-                  << std::endl;
+        std::cerr << "trainer: " << currentTime() << " playmode scan error. " << msg << std::endl;
         return;
     }
-    if (!M_impl->M_game_mode.update(mode, M_impl->M_current_time)) {
+    if (!M_impl->M_game_mode.update(mode, currentTime())) {
         return;
     }
     M_impl->updateServerStatus();
@@ -366,20 +330,20 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
         sendByeCommand();
         return;
     }
-    M_worldmodel.updatePlayMode(M_impl->M_game_mode, M_impl->M_current_time);
+    M_worldmodel.updatePlayMode(M_impl->M_game_mode, currentTime());
 }
 
 void TrainerAgent::analyzeInit(const char* msg) {
     if (!startsWith(msg, "(init ok)")) {
         std::cerr << "trainer: Failed to init trainer.. init reply message=[" << msg << "]"
                   << std::endl;
-        if (!M_impl->M_session_begun) {
-            reportFailedStart("the init was refused");
+        if (!sessionBegun()) {
+            failStart(refusedInitReason(msg));
         }
         M_client->setServerAlive(false);
         return;
     }
-    M_impl->M_session_begun = true;
+    beginSession();
     if (M_config.useEye()) {
         doEye(true);
     }
@@ -394,7 +358,7 @@ void TrainerAgent::analyzeInit(const char* msg) {
 }
 
 void TrainerAgent::analyzeOK(const char* msg) {
-    const GameTime& t = M_impl->M_current_time;
+    const GameTime& t = currentTime();
     if (startsWith(msg, "(ok look ")) {
         std::cout << "trainer: " << t << " recv (ok look ..." << std::endl;
     } else if (startsWith(msg, "(ok check_ball ")) {
@@ -404,6 +368,9 @@ void TrainerAgent::analyzeOK(const char* msg) {
         if (readCompressionReply(msg, M_config.compression(), &level)) {
             std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
+        } else if (!isRequestedCompression(M_config.compression())) {
+            std::cerr << "trainer: " << t << " ***ERROR*** compression was not asked for. " << msg
+                      << std::endl;
         } else {
             std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << msg << std::endl;
         }
@@ -446,7 +413,7 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
         unum < 0 || type < 0 || !fitsInt(unum) || !fitsInt(type)) {
-        std::cerr << "trainer: " << M_impl->M_current_time << " ***ERROR*** parse error. " << msg
+        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. " << msg
                   << std::endl;
         return;
     }
@@ -467,11 +434,16 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
 }
 
 void TrainerAgent::analyzeError(const char* msg) {
-    std::cerr << "trainer: " << M_impl->M_current_time << " recv " << msg << std::endl;
+    std::cerr << "trainer: " << currentTime() << " recv " << msg << std::endl;
+    if (!sessionBegun()) {
+        // Only the init has been sent: the server refused it
+        // ("(error connected_offline_coach_without_coach_mode)", ...).
+        failStart(refusedInitReason(msg));
+    }
 }
 
 void TrainerAgent::analyzeWarning(const char* msg) {
-    std::cerr << "trainer: " << M_impl->M_current_time << " recv " << msg << std::endl;
+    std::cerr << "trainer: " << currentTime() << " recv " << msg << std::endl;
 }
 
 }  // namespace orvik

@@ -33,9 +33,6 @@ class TrainerAgent : public SoccerAgent {
     const GlobalWorldModel& world() const { return M_worldmodel; }
     const GlobalVisualSensor& visualSensor() const;
 
-    // Runs the bye operation when a client is registered and still alive.
-    void finalize();
-
   protected:
     bool initImpl(CmdLineParser& cmd_parser) override;
     bool handleStart() override;
@@ -45,12 +42,6 @@ class TrainerAgent : public SoccerAgent {
 
     virtual void actionImpl() = 0;
 
-    // The server_wait_seconds option in milliseconds.
-    long long silenceLimitMSec() const;
-    // Prints the one line that names the server and the reason, and marks the start failed.
-    void reportFailedStart(const char* reason);
-
-    void sendByeCommand();
     void sendInitCommand();
     void action();
 
@@ -87,6 +78,10 @@ class TrainerAgent : public SoccerAgent {
     void analyzeChangePlayerType(const char* msg);
     void analyzeError(const char* msg);
     void analyzeWarning(const char* msg);
+
+  private:
+    // Advances the current time; while the clock stands still only views count stopped steps.
+    void updateCurrentTime(const long cycle, const bool by_see_global);
 };
 
 }  // namespace orvik

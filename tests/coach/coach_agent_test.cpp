@@ -15,6 +15,7 @@
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
 #include "orvik/coach/team_graphic.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
@@ -240,7 +241,7 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
         EXPECT_EQ(std::string(c.first_line) +
                       "Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
                       "port " +
-                      std::to_string(own.server.port()) + ": the init was refused\n",
+                      std::to_string(own.server.port()) + ": " + refusedInitReason(c.reply) + "\n",
                   own.parseErr(c.reply));
         EXPECT_FALSE(own.client.isServerAlive());
         EXPECT_TRUE(own.agent.startFailed());

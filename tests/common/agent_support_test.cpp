@@ -22,35 +22,39 @@ TEST(AgentSupportTest, SupportedClientVersions) {
 }
 
 TEST(AgentSupportTest, CompressionReplies) {
-    // Asked for no level (0, or outside 1 to 9): any whole level 0 to 9 is taken.
+    // well_formed: the text reads as a level; it is taken only by an agent that asked for it.
     const struct {
         const char* msg;
-        bool read;
+        bool well_formed;
         int level;
     } cases[] = {
-        {"(ok compression 6)", true, 6},      {"(ok compression 0)", true, 0},
-        {"(ok compression 9)\n", true, 9},    {"(ok compression -1)", false, 0},
-        {"(ok compression 10)", false, 0},    {"(ok compression 6abc)", false, 0},
-        {"(ok compression 6)x", false, 0},    {"(ok compression 4294967297)", false, 0},
-        {"(ok compression 1e308)", false, 0}, {"(ok compression +6)", false, 0},
-        {"(ok compression  6)", false, 0},    {"(ok compression 6", false, 0},
-        {"(ok compression )", false, 0},      {"(ok compressio 6)", false, 0},
+        {"(ok compression 6)", true, 6},           {"(ok compression 1)", true, 1},
+        {"(ok compression 9)\n", true, 9},         {"(ok compression 0)", true, 0},
+        {"(ok compression -1)", false, 0},         {"(ok compression 10)", false, 0},
+        {"(ok compression 6abc)", false, 0},       {"(ok compression 6)x", false, 0},
+        {"(ok compression 4294967297)", false, 0}, {"(ok compression 1e308)", false, 0},
+        {"(ok compression +6)", false, 0},         {"(ok compression  6)", false, 0},
+        {"(ok compression 6", false, 0},           {"(ok compression )", false, 0},
+        {"(ok compressio 6)", false, 0},
     };
-    for (const int requested : {0, -1, 10}) {
-        for (const auto& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        // Asked for none (0, or outside 1 to 9): no reply is taken, whatever level it names.
+        for (const int requested : {0, -1, 10}) {
             int level = -7;
-            EXPECT_EQ(orvik::readCompressionReply(c.msg, requested, &level), c.read) << c.msg;
-            EXPECT_EQ(level, c.read ? c.level : -7) << c.msg;
+            EXPECT_FALSE(orvik::readCompressionReply(c.msg, requested, &level)) << requested;
+            EXPECT_EQ(-7, level);
+        }
+        // Asked for a level: only a well-formed reply of that level.
+        for (int requested = 1; requested <= 9; ++requested) {
+            int level = -7;
+            const bool taken = c.well_formed && c.level == requested;
+            EXPECT_EQ(taken, orvik::readCompressionReply(c.msg, requested, &level)) << requested;
+            EXPECT_EQ(taken ? requested : -7, level) << requested;
         }
     }
     int level = -7;
-    EXPECT_FALSE(orvik::readCompressionReply(nullptr, 0, &level));
-    // Asked for a level: only that one.
-    EXPECT_TRUE(orvik::readCompressionReply("(ok compression 6)", 6, &level));
-    EXPECT_EQ(6, level);
-    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 5)", 6, &level));
-    EXPECT_FALSE(orvik::readCompressionReply("(ok compression 0)", 6, &level));
-    EXPECT_EQ(6, level);
+    EXPECT_FALSE(orvik::readCompressionReply(nullptr, 6, &level));
     EXPECT_TRUE(orvik::isRequestedCompression(1));
     EXPECT_TRUE(orvik::isRequestedCompression(9));
     EXPECT_FALSE(orvik::isRequestedCompression(0));
@@ -110,6 +114,29 @@ TEST(AgentSupportTest, AgentTimeRule) {
         GameTime t = c.before;
         EXPECT_EQ(orvik::advanceAgentTime(&t, c.cycle, c.stopped, c.view), c.step) << c.cycle;
         EXPECT_EQ(t, c.after) << c.cycle;
+    }
+}
+
+TEST(AgentSupportTest, ARefusedInitQuotesTheServersReplyHarmlessly) {
+    const std::string head = "the server refused the init: ";
+    const std::string longest = "(error " + std::string(120, 'x') + ")";
+    ASSERT_EQ(orvik::MAX_QUOTED_REPLY, longest.size());
+    const struct {
+        std::string reply;
+        std::string quoted;
+    } cases[] = {
+        {"(error no_such_team)", "(error no_such_team)"},
+        {"(error connected_offline_coach_without_coach_mode)\n",
+         "(error connected_offline_coach_without_coach_mode)"},
+        {"(error \x1b]0;owned\x07)", "(error \\x1b]0;owned\\x07)"},
+        {"(error a\nb) \r\n\t ", "(error a\\x0ab)"},
+        {longest, longest},
+        {longest + "y", longest + "..."},
+        {std::string(200, '\x01'), orvik::printable(std::string(128, '\x01')) + "..."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(head + c.quoted, orvik::refusedInitReason(c.reply)) << c.quoted;
     }
 }
 

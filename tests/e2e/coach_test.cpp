@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +56,35 @@ std::vector<std::string> sessionHead() {
     }
     return head;
 }
+
+// A fresh folder under /tmp, removed with the files named to it.
+class TempFolder {
+  public:
+    TempFolder() {
+        char path[] = "/tmp/orvik_coach_e2e_XXXXXX";
+        if (::mkdtemp(path)) M_path = path;
+    }
+    ~TempFolder() {
+        for (const std::string& f : M_files) std::remove((M_path + "/" + f).c_str());
+        if (!M_path.empty()) ::rmdir(M_path.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return M_path; }
+    // The whole file of that name in the folder ("" when there is none); removed with it.
+    std::string read(const std::string& name) {
+        M_files.push_back(name);
+        std::ifstream in(M_path + "/" + name);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+
+  private:
+    std::string M_path;
+    std::vector<std::string> M_files;
+};
 
 std::string failedStartLine(int port, const std::string& reason) {
     return "Orcas coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
@@ -205,6 +238,26 @@ TEST_F(CoachProgramTest, CompressionWhenAskedAndConfirmed) {
     EXPECT_TRUE(contains(r.out, "Orcas coach: [-1, 0] set compression level 6\n")) << r.out;
 }
 
+TEST_F(CoachProgramTest, AConfirmationThatWasNotAskedForChangesNothing) {
+    startGreeted({});
+    // From the server's port, but the coach asked for no compression: it keeps reading plain.
+    step("(ok compression 6)");
+    step(kStoppedView);
+    step("(think)");
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    const std::vector<ReceivedDatagram> received = server.received();
+    ASSERT_EQ(4u, received.size());
+    EXPECT_EQ("(done)", received[2].text);
+    EXPECT_EQ("(bye)", received[3].text);
+    for (const ReceivedDatagram& d : received) EXPECT_FALSE(d.compressed) << d.text;
+    EXPECT_EQ(
+        "Orcas coach: [-1, 0] ***ERROR*** compression was not asked for. (ok compression 6)\n",
+        r.err);
+    EXPECT_FALSE(contains(r.out, "set compression level")) << r.out;
+}
+
 TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
     for (const char* level : {"-1", "0", "10"}) {
         SCOPED_TRACE(level);
@@ -241,6 +294,15 @@ TEST_F(CoachProgramTest, WithTheEyeOffSilencePingsUntilTwiceTheWait) {
     EXPECT_EQ(20u, countOf(texts, "(check_ball)"));
 }
 
+TEST_F(CoachProgramTest, WithTheEyeOffAnUnansweredInitNamesTheWaitItMade) {
+    // It pings from one wait limit to two, then gives up: after two seconds, not one.
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1", "--use_eye", "off"}));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 2 seconds"), r.err);
+}
+
 TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
     ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
     const ProcessResult silent = child.wait(kWait);
@@ -263,7 +325,10 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
         EXPECT_TRUE(refusing.settle(kWait));
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(c.first_line + failedStartLine(refusing.port(), "the init was refused"), r.err);
+        EXPECT_EQ(
+            c.first_line + failedStartLine(refusing.port(),
+                                           std::string("the server refused the init: ") + c.reply),
+            r.err);
         EXPECT_EQ(1u, refusing.receivedTexts().size());
     }
 
@@ -275,6 +340,36 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
                          "no session with the server at host no-such-host.invalid port 6002: the "
                          "connection failed\n"))
         << unreachable.err;
+}
+
+TEST_F(CoachProgramTest, ARefusedInitEndsAtOnceWithTheServersWords) {
+    // The real server's refusals, and one that would drive a terminal: the coach ends at once
+    // (well within the wait limit) and quotes the reply, made harmless.
+    const struct {
+        std::string reply;
+        std::string quoted;
+    } refusals[] = {
+        {"(error no_such_team)", "(error no_such_team)"},
+        {"(error connected_offline_coach_without_coach_mode)",
+         "(error connected_offline_coach_without_coach_mode)"},
+        {"(error \x1b[2J\x1b]0;owned\x07)", "(error \\x1b[2J\\x1b]0;owned\\x07)"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.quoted);
+        StandInServer refusing;
+        ASSERT_TRUE(refusing.start());
+        refusing.addReply(R"(^\(init )", {c.reply});
+        const ProcessResult r =
+            orvik_test::runProcess(coachArgs(refusing, {"--server_wait_seconds", "60"}), kWait);
+        EXPECT_TRUE(refusing.settle(kWait));
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_TRUE(contains(
+            r.err, failedStartLine(refusing.port(), "the server refused the init: " + c.quoted)))
+            << r.err;
+        EXPECT_EQ((std::vector<std::string>{"(init Orcas (version 13))"}),
+                  refusing.receivedTexts());
+    }
 }
 
 TEST_F(CoachProgramTest, OneDonePerThinkAndOneActionPerBurst) {
@@ -445,4 +540,41 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         EXPECT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait));
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
     });
+}
+
+TEST_F(CoachProgramTest, ASignalLeavesTheDebugLogWritten) {
+    // The same session twice, ended by the referee and by SIGTERM after the same messages: the
+    // signal loses no record.
+    std::string logs[2];
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal);
+        TempFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        StandInServer srv;
+        ASSERT_TRUE(srv.start());
+        ChildProcess proc;
+        ASSERT_NO_FATAL_FAILURE(startGreeted(
+            srv, proc, {"--debug", "--debug_world", "--debug_sensor", "--log_dir", folder.path()}));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(srv.send(kStoppedView));
+            ASSERT_TRUE(srv.send("(think)"));
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(done)"), kWait)) << proc.currentErr();
+        }
+        if (by_signal) {
+            ASSERT_TRUE(proc.signal(SIGTERM));
+            const ProcessResult r = proc.wait(kWait);
+            EXPECT_TRUE(srv.settle(kWait));
+            EXPECT_EQ(1, r.exit_status);
+            EXPECT_EQ("Killed. Exiting...\n", r.err);
+        } else {
+            EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
+        }
+        EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
+        logs[by_signal] = folder.read("Orcas-coach.log");
+    }
+    EXPECT_TRUE(contains(logs[0],
+                         "0 -1 T CYCLE 0-3 -------------------- stopped time was updated "
+                         "by see_global\n"))
+        << logs[0];
+    EXPECT_EQ(logs[0], logs[1]);
 }

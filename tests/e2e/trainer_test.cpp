@@ -430,6 +430,25 @@ TEST_F(TrainerProgramTest, CompressionRepliesOtherThanTheLevelAskedForChangeNoth
     EXPECT_FALSE(contains(r.err, "set compression level")) << r.err;
 }
 
+TEST_F(TrainerProgramTest, AConfirmationThatWasNotAskedForChangesNothing) {
+    startGreeted({"-t", "Blue"});
+    // From the server's port, but the trainer asked for no compression: it keeps reading plain.
+    ASSERT_TRUE(server.send("(ok compression 6)"));
+    ASSERT_TRUE(server.send(serverParam(false)));
+    ASSERT_TRUE(server.send(view(kAtBall)));
+    ReceivedDatagram recover;
+    ASSERT_TRUE(server.expect(StandInServer::literal("(recover)"), kWait, &recover))
+        << child.currentErr();
+    EXPECT_FALSE(recover.compressed);
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_TRUE(contains(
+        r.err, "trainer: [0, 0] ***ERROR*** compression was not asked for. (ok compression 6)\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "set compression level")) << r.err;
+}
+
 TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
     // Either the handler ends the program first, or the signal stays pending.
     signalDuringTheProgramsOwnExit("Killed. Exiting trainer...\n", 30);
@@ -505,18 +524,6 @@ TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
                                                      "no answer to the init within 1 seconds")))
         << silent.err;
 
-    // An error reply is no answer to the init: the wait limit ends the start.
-    StandInServer refusing;
-    ASSERT_TRUE(refusing.start());
-    refusing.addReply(R"(^\(init )", {"(error no_more_team_or_player_or_goalie)"});
-    const ProcessResult refused =
-        orvik_test::runProcess(trainerArgs(refusing, {"--server_wait_seconds", "1"}), kWait);
-    EXPECT_EQ(1, refused.exit_status);
-    EXPECT_TRUE(contains(refused.err, failedStartLine("127.0.0.1", refusing.port(),
-                                                      "no answer to the init within 1 seconds")))
-        << refused.err;
-    refusing.stop();
-
     const struct {
         const char* host;
         const char* port;
@@ -542,8 +549,31 @@ TEST_F(TrainerProgramTest, RefusedInitNamesTheServer) {
     EXPECT_TRUE(contains(r.err,
                          "trainer: Failed to init trainer.. init reply message=[(init "
                          "error)]\n" +
-                             failedStartLine("127.0.0.1", server.port(), "the init was refused")))
+                             failedStartLine("127.0.0.1", server.port(),
+                                             "the server refused the init: (init error)")))
         << r.err;
+}
+
+TEST_F(TrainerProgramTest, ARefusedInitEndsAtOnceWithTheServersWords) {
+    // The real server's refusals (a server without its coach mode; the online coach's): the
+    // trainer ends at once, well within the wait limit, and quotes the reply.
+    for (const std::string reply :
+         {"(error connected_offline_coach_without_coach_mode)", "(error no_such_team)"}) {
+        SCOPED_TRACE(reply);
+        StandInServer refusing;
+        ASSERT_TRUE(refusing.start());
+        refusing.addReply(R"(^\(init )", {reply});
+        const ProcessResult r =
+            orvik_test::runProcess(trainerArgs(refusing, {"--server_wait_seconds", "60"}), kWait);
+        EXPECT_TRUE(refusing.settle(kWait));
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ("trainer: send init\ntrainer: [0, 0] recv " + reply + "\n" +
+                      failedStartLine("127.0.0.1", refusing.port(),
+                                      "the server refused the init: " + reply),
+                  r.err);
+        EXPECT_EQ((std::vector<std::string>{"(init (version 13))"}), refusing.receivedTexts());
+    }
 }
 
 TEST_F(TrainerProgramTest, TeamNamesThatWouldChangeACommandAreRefused) {

@@ -1,6 +1,7 @@
 #include "orvik/param/conf_file_parser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,8 +27,11 @@ class ConfFile : public testing::Test {
     ParamMap map;
 
     void SetUp() override {
+        // The process id keeps this file apart from the same test run by another process at
+        // the same time (CTest runs each test alone and the whole program shuffled in parallel).
         M_path = testing::TempDir() + "orvik_conf_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(getpid()) + ".conf";
         map.add()("port", "p", &port, "")("ratio", "", &ratio, "")("use_eye", "", &use_eye, "")(
             "verbose", "", BoolSwitch(&verbose), "")("name", "", &name, "");
     }

@@ -73,9 +73,9 @@ class TrainerAgentTest : public orvik_test::AgentTest<TestTrainer> {
 
     // The agent's current time, as its log lines print it.
     std::string now() {
-        const std::string line = parseErr("(error probe)");
+        const std::string line = parseErr("(warning probe)");
         const std::string head = "trainer: ";
-        const std::string tail = " recv (error probe)\n";
+        const std::string tail = " recv (warning probe)\n";
         if (line.compare(0, head.size(), head) != 0 || line.size() < head.size() + tail.size()) {
             return "?" + line;
         }
@@ -178,12 +178,12 @@ TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
     const std::string failed =
         "trainer: ***ERROR*** no session with the server at host 127.0.0.1 "
         "port " +
-        std::to_string(server.port()) + ": the init was refused\n";
+        std::to_string(server.port()) + ": the server refused the init: ";
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
         client.setServerAlive(true);
         EXPECT_EQ(std::string("trainer: Failed to init trainer.. init reply message=[") + reply +
-                      "]\n" + failed,
+                      "]\n" + failed + reply + "\n",
                   parseErr(reply));
         EXPECT_FALSE(client.isServerAlive());
         EXPECT_TRUE(agent.startFailed());
@@ -219,24 +219,17 @@ TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
     }
 }
 
-TEST_F(TrainerAgentTest, CompressionFollowsTheServersConfirmation) {
-    EXPECT_EQ("trainer: [0, 0] ***ERROR*** parse error. (ok compression x)\n",
+TEST_F(TrainerAgentTest, AConfirmationThatWasNotAskedForLeavesCompressionOff) {
+    EXPECT_EQ("trainer: [0, 0] ***ERROR*** compression was not asked for. (ok compression x)\n",
               parseErr("(ok compression x)"));
+    EXPECT_EQ("trainer: [0, 0] ***ERROR*** compression was not asked for. (ok compression 3)\n",
+              parseErr("(ok compression 3)"));
     orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
     captured.end();
     orvik_test::ReceivedDatagram plain;
     ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &plain));
     EXPECT_FALSE(plain.compressed);
-
-    EXPECT_EQ("trainer: [0, 0] set compression level 3\n", parseErr("(ok compression 3)"));
-    orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Out);
-    EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
-    captured2.end();
-    orvik_test::ReceivedDatagram packed;
-    ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &packed));
-    EXPECT_TRUE(packed.compressed);
-    client.setCompressionLevel(0);
 }
 
 TEST(TrainerAgentInitTest, CompressionReplyMustNameTheLevelAskedFor) {
@@ -248,8 +241,8 @@ TEST(TrainerAgentInitTest, CompressionReplyMustNameTheLevelAskedFor) {
         {"6", "(ok compression 6)", true},    {"6", "(ok compression 3)", false},
         {"6", "(ok compression 0)", false},   {"6", "(ok compression 6abc)", false},
         {"6", "(ok compression 06)", false},  {"6", "(ok compression 4294967302)", false},
-        {"6", "(ok compression 6e0)", false}, {"", "(ok compression 9)", true},
-        {"", "(ok compression 0)", true},     {"", "(ok compression 1e308)", false},
+        {"6", "(ok compression 6e0)", false}, {"", "(ok compression 9)", false},
+        {"", "(ok compression 0)", false},    {"", "(ok compression 1e308)", false},
         {"", "(ok compression -1)", false},   {"", "(ok compression 10)", false},
     };
     for (const auto& c : cases) {
@@ -266,10 +259,12 @@ TEST(TrainerAgentInitTest, CompressionReplyMustNameTheLevelAskedFor) {
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         agent.parse(c.reply);
         const std::string err = captured.err();
-        EXPECT_EQ(c.taken
-                      ? "trainer: [0, 0] set compression level " +
-                            std::string(c.reply).substr(16, 1) + "\n"
-                      : "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.reply) + "\n",
+        EXPECT_EQ(c.taken ? "trainer: [0, 0] set compression level " +
+                                std::string(c.reply).substr(16, 1) + "\n"
+                  : *c.option
+                      ? "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.reply) + "\n"
+                      : "trainer: [0, 0] ***ERROR*** compression was not asked for. " +
+                            std::string(c.reply) + "\n",
                   err);
         // The level the client holds: the reply's when taken, still 0 when not.
         const int held = client.setCompressionLevel(0);
@@ -326,6 +321,8 @@ TEST_F(TrainerAgentTest, UnreadableTypeChangesAreReported) {
 }
 
 TEST_F(TrainerAgentTest, DispatcherLines) {
+    // In a session: an error before it would be the refusal of the init.
+    parseOut("(init ok)");
     const struct {
         const char* msg;
         std::string err;
