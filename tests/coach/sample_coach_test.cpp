@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -298,6 +299,79 @@ TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
         << out;
     // One "(bye)" although the referee calls time_up and then time_over.
     EXPECT_EQ(1u, sentMatching("(bye)").size());
+}
+
+namespace {
+
+// The view without the players of the team.
+std::string withoutTeam(std::string view, const std::string& team) {
+    const std::string head = " ((p \"" + team + "\"";
+    for (std::size_t at = view.find(head); at != std::string::npos; at = view.find(head)) {
+        const std::size_t end = view.find(')', view.find(')', at) + 1);
+        view.erase(at, end + 1 - at);
+    }
+    return view;
+}
+
+}  // namespace
+
+// The captured half whose first view shows only the opponents: the coach keeps them in every
+// later view and reports their types as it does after the view as captured.
+TEST_F(SampleCoachTest, AFirstViewOfTheOpponentsAloneLosesThemInNoLaterView) {
+    const std::vector<std::string> captured =
+        orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt");
+    std::vector<std::string> changed = captured;
+    const auto first_view = std::find_if(changed.begin(), changed.end(), [](const std::string& m) {
+        return m.compare(0, 12, "(see_global ") == 0;
+    });
+    ASSERT_NE(changed.end(), first_view);
+    *first_view = withoutTeam(*first_view, "Orcas");
+    ASSERT_EQ(std::string::npos, first_view->find("\"Orcas\""));
+    ASSERT_NE(std::string::npos, first_view->find("\"Herons\" 11"));
+
+    start();
+    std::string err;
+    int views = 0;
+    int views_without_opponents = 0;
+    for (const std::string& msg : changed) {
+        std::string e;
+        feed({msg}, nullptr, &e);
+        err += e;
+        if (msg.compare(0, 12, "(see_global ") == 0 &&
+            msg.find("\"Herons\"") != std::string::npos) {
+            ++views;
+            views_without_opponents += agent.world().opponents().empty() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(views, 300);
+    EXPECT_EQ(0, views_without_opponents);
+    EXPECT_EQ(std::string::npos, err.find("invalide message")) << err.substr(0, 500);
+    EXPECT_EQ("Orcas", agent.world().teamNameLeft());
+    EXPECT_EQ("Herons", agent.world().teamNameRight());
+    const std::vector<std::string> says = sentMatching("(say ");
+
+    // The same half as captured, by a coach of its own.
+    StandInServer own;
+    ASSERT_TRUE(own.start());
+    BasicClient own_client;
+    TestSample coach;
+    const std::string port = std::to_string(own.port());
+    const char* argv[] = {"orvik_coach", "-t", "Orcas", "-h", "127.0.0.1", "-p", port.c_str()};
+    ASSERT_TRUE(coach.init(&own_client, 7, argv));
+    ASSERT_TRUE(coach.handleStart());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const std::string& msg : captured) {
+        coach.parse(msg.c_str());
+        coach.handleMessage();
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(own.settle(2000));
+    const std::vector<std::string> captured_says =
+        orvik_test::startingWith(own.receivedTexts(), "(say ");
+    ASSERT_FALSE(captured_says.empty());
+    EXPECT_EQ(captured_says, says);
 }
 
 TEST_F(SampleCoachTest, NoReportsWithUseFreeformOff) {

@@ -446,3 +446,24 @@ TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
     });
 }
+
+// The first view with players shows only the opponents; the views after it show both teams.
+// The coach, told its side by the init reply, reads both teams in every one of them.
+TEST_F(CoachProgramTest, AViewOfTheOpponentsAloneFirstLosesNoTeamLater) {
+    const std::string head = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
+    const std::string orcas =
+        " ((p \"Orcas\" 1 goalie) -50 0 0 0 0 0) ((p \"Orcas\" 2) -20 0 0 0 0 0)";
+    const std::string herons = " ((p \"Herons\" 1 goalie) 50 0 0 0 180 0)";
+    startGreeted({});
+    stoppedSteps(0);
+    step(head + herons + ")");
+    step("(think)");
+    for (int i = 0; i < 3; ++i) {
+        step(head + orcas + herons + ")");
+        step("(think)");
+    }
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+}

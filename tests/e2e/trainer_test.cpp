@@ -647,3 +647,17 @@ TEST_F(TrainerProgramTest, KickWaitsWhileOnlyTheRightTeamIsInView) {
     ASSERT_EQ(5u + 6u + 2u, sent.size()) << ::testing::PrintToString(sent);
     EXPECT_EQ(5, readBallMove(sent[11]).n) << sent[11];
 }
+
+// The first view with players shows only the right-hand team; the views after it show both.
+// The trainer has no team of its own: the first team seen keeps the side it took, and neither
+// team is lost in any later view.
+TEST_F(TrainerProgramTest, AViewOfOneTeamFirstLosesNoTeamLater) {
+    const std::string herons = " ((p \"Herons\" 1 goalie) 40 0 0 0 180 0)";
+    startGreeted({"-t", "Orcas"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    stepWithThink(herons);
+    for (int i = 0; i < 3; ++i) stepWithThink(" ((p \"Orcas\" 1) -30 0 0 0 0 0)" + herons);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
+}
