@@ -282,6 +282,43 @@ TEST_F(SampleCoachTest, TheDefaultTypeForEveryoneWhenMultipleUsesAreAllowed) {
               sentMatching("(change_player_type"));
 }
 
+// "pt_max" as the server gives it, at the edges of an int: no type is used more often than
+// the value allows (none for 0 or less), and no player more than once.
+TEST_F(SampleCoachTest, ExtremeUseLimitsOfATypeAssignWithinTheTeam) {
+    const struct {
+        const char* pt_max;
+        std::size_t assigned;
+    } cases[] = {{"-2147483648", 0}, {"-1", 0}, {"0", 0}, {"2147483647", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pt_max);
+        StandInServer own;
+        ASSERT_TRUE(own.start());
+        BasicClient own_client;
+        TestSample coach;
+        const std::string port = std::to_string(own.port());
+        const char* argv[] = {"orvik_coach", "-t", "Orcas", "-h", "127.0.0.1", "-p", port.c_str()};
+        ASSERT_TRUE(coach.init(&own_client, 7, argv));
+        ASSERT_TRUE(coach.handleStart());
+        std::vector<std::string> messages = sessionHead(1);
+        messages.push_back(std::string("(player_param (pt_max ") + c.pt_max +
+                           ")(allow_mult_default_type 0))");
+        for (const std::string& step : stoppedSteps(11)) messages.push_back(step);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        for (const std::string& msg : messages) {
+            coach.parse(msg.c_str());
+            coach.handleMessage();
+        }
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(std::stol(c.pt_max), PlayerParam::i().ptMax());
+        ASSERT_TRUE(own.settle(2000));
+        const std::vector<std::string> sent =
+            orvik_test::startingWith(own.receivedTexts(), "(change_player_type");
+        EXPECT_EQ(c.assigned, sent.size()) << ::testing::PrintToString(sent);
+    }
+}
+
 TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
     start();
     std::string out;
