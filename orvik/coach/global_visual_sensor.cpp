@@ -135,8 +135,9 @@ class SideTable {
     const std::string& M_name_right;  // (never one name for both)
     bool M_quoted;                    // tokens carry the name between two quotes
 
-    // Whether the token stands for the known name (as a view writes it, cut to the token's
-    // width).
+    // Whether the token stands for the known name: a bare token is the name cut to the token's
+    // width; a quoted one teaches the name (as the view's name step reads it), or, for a name
+    // too long for a token, holds the name cut to the token's width after its opening quote.
     bool names(const char* token, const std::string& name) const {
         if (!M_quoted) {
             return name.compare(0, TEAM_TOKEN_MAX, token) == 0;
