@@ -467,3 +467,19 @@ TEST_F(CoachProgramTest, AViewOfTheOpponentsAloneFirstLosesNoTeamLater) {
     EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
     EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
 }
+
+// The same flood while the coach is held: the referee's end of the game still ends it.
+TEST_F(CoachProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
+    startGreeted({"--server_wait_seconds", "60"});
+    ASSERT_TRUE(child.signal(SIGSTOP));
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x"));
+    }
+    ASSERT_TRUE(server.send("(hear 0 referee time_over)"));
+    ASSERT_TRUE(child.signal(SIGCONT));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+}

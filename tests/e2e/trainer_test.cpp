@@ -661,3 +661,22 @@ TEST_F(TrainerProgramTest, AViewOfOneTeamFirstLosesNoTeamLater) {
     EXPECT_EQ(0, r.exit_status);
     EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
 }
+
+// While the trainer is held (a loaded machine; SIGSTOP here), two other local sources flood
+// it with far more than its receive queue holds; the referee's end of the game, sent behind
+// the flood, still reaches it, and it ends at once.
+TEST_F(TrainerProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
+    startGreeted({"--server_wait_seconds", "60"});
+    ASSERT_TRUE(child.signal(SIGSTOP));
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x"));
+    }
+    ASSERT_TRUE(server.send("(hear referee 0 time_over)"));
+    ASSERT_TRUE(child.signal(SIGCONT));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
+              server.receivedTexts());
+}
