@@ -483,3 +483,17 @@ TEST_F(CoachProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     EXPECT_EQ(0, r.exit_status);
     EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
 }
+
+// The server goes away after the greeting; the coach, its eye off, pings the closed port and
+// the kernel answers each ping with a refusal. The silence rule still ends the session, and
+// no refusal is reported as a failed receive or send.
+TEST_F(CoachProgramTest, AServerGoneAwayStillEndsBySilence) {
+    startGreeted({"--server_wait_seconds", "1", "--use_eye", "off"}, false);
+    server.stop();
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "recvfrom")) << r.err;
+    EXPECT_FALSE(contains(r.err, "sendto")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Failed")) << r.err;
+}
