@@ -202,6 +202,29 @@ std::vector<std::string> stoppedSteps(int count) {
     return steps;
 }
 
+// Hands the messages, as the event loop does, to a coach of team "Orcas" with a server of its
+// own; gives everything that server received.
+std::vector<std::string> ownCoachSession(const std::vector<std::string>& messages) {
+    StandInServer own;
+    EXPECT_TRUE(own.start());
+    BasicClient client;
+    TestSample coach;
+    const std::string port = std::to_string(own.port());
+    const char* argv[] = {"orvik_coach", "-t", "Orcas", "-h", "127.0.0.1", "-p", port.c_str()};
+    EXPECT_TRUE(coach.init(&client, 7, argv));
+    EXPECT_TRUE(coach.handleStart());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const std::string& msg : messages) {
+        coach.parse(msg.c_str());
+        coach.handleMessage();
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(own.settle(2000));
+    return own.receivedTexts();
+}
+
 const char* const kTableHead =
     "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n";
 
@@ -291,30 +314,14 @@ TEST_F(SampleCoachTest, ExtremeUseLimitsOfATypeAssignWithinTheTeam) {
     } cases[] = {{"-2147483648", 0}, {"-1", 0}, {"0", 0}, {"2147483647", 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pt_max);
-        StandInServer own;
-        ASSERT_TRUE(own.start());
-        BasicClient own_client;
-        TestSample coach;
-        const std::string port = std::to_string(own.port());
-        const char* argv[] = {"orvik_coach", "-t", "Orcas", "-h", "127.0.0.1", "-p", port.c_str()};
-        ASSERT_TRUE(coach.init(&own_client, 7, argv));
-        ASSERT_TRUE(coach.handleStart());
         std::vector<std::string> messages = sessionHead(1);
         messages.push_back(std::string("(player_param (pt_max ") + c.pt_max +
                            ")(allow_mult_default_type 0))");
         for (const std::string& step : stoppedSteps(11)) messages.push_back(step);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        for (const std::string& msg : messages) {
-            coach.parse(msg.c_str());
-            coach.handleMessage();
-        }
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
+        const std::vector<std::string> received = ownCoachSession(messages);
         ASSERT_EQ(std::stol(c.pt_max), PlayerParam::i().ptMax());
-        ASSERT_TRUE(own.settle(2000));
         const std::vector<std::string> sent =
-            orvik_test::startingWith(own.receivedTexts(), "(change_player_type");
+            orvik_test::startingWith(received, "(change_player_type");
         EXPECT_EQ(c.assigned, sent.size()) << ::testing::PrintToString(sent);
     }
 }
@@ -388,25 +395,8 @@ TEST_F(SampleCoachTest, AFirstViewOfTheOpponentsAloneLosesThemInNoLaterView) {
     const std::vector<std::string> says = sentMatching("(say ");
 
     // The same half as captured, by a coach of its own.
-    StandInServer own;
-    ASSERT_TRUE(own.start());
-    BasicClient own_client;
-    TestSample coach;
-    const std::string port = std::to_string(own.port());
-    const char* argv[] = {"orvik_coach", "-t", "Orcas", "-h", "127.0.0.1", "-p", port.c_str()};
-    ASSERT_TRUE(coach.init(&own_client, 7, argv));
-    ASSERT_TRUE(coach.handleStart());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    for (const std::string& msg : captured) {
-        coach.parse(msg.c_str());
-        coach.handleMessage();
-    }
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(own.settle(2000));
     const std::vector<std::string> captured_says =
-        orvik_test::startingWith(own.receivedTexts(), "(say ");
+        orvik_test::startingWith(ownCoachSession(captured), "(say ");
     ASSERT_FALSE(captured_says.empty());
     EXPECT_EQ(captured_says, says);
 }

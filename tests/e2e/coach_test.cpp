@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/program_session.h"
 #include "support/stand_in_server.h"
@@ -472,9 +473,7 @@ TEST_F(CoachProgramTest, AViewOfTheOpponentsAloneFirstLosesNoTeamLater) {
 TEST_F(CoachProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     startGreeted({"--server_wait_seconds", "60"});
     ASSERT_TRUE(child.signal(SIGSTOP));
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_TRUE(server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x"));
-    }
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
     ASSERT_TRUE(server.send("(hear 0 referee time_over)"));
     ASSERT_TRUE(child.signal(SIGCONT));
     const ProcessResult r = child.wait(kWait);

@@ -668,9 +668,7 @@ TEST_F(TrainerProgramTest, AViewOfOneTeamFirstLosesNoTeamLater) {
 TEST_F(TrainerProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     startGreeted({"--server_wait_seconds", "60"});
     ASSERT_TRUE(child.signal(SIGSTOP));
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_TRUE(server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x"));
-    }
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
     ASSERT_TRUE(server.send("(hear referee 0 time_over)"));
     ASSERT_TRUE(child.signal(SIGCONT));
     const ProcessResult r = child.wait(kWait);

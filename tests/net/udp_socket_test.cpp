@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/foreign_sender.h"
 #include "support/stand_in_server.h"
 
 using orvik::BasicSocket;
@@ -221,9 +222,7 @@ TEST(UDPSocketTest, AfterTheAdoptionOtherSourcesNeverReachTheQueue) {
     ASSERT_NE(socket.fd(), -1);
     ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
 
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x"));
-    }
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 200));
     ASSERT_TRUE(server.send("(hear 9999 referee time_over)"));
     ASSERT_TRUE(readableWithin(socket, kWaitMs));
 
