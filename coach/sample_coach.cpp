@@ -55,12 +55,14 @@ std::string format(const char* fmt, ...) {
 // The order in which the field players get their types; player 1 keeps his.
 const int kAssignOrder[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
 
-// No type is used by more than the whole team, whatever "pt_max" says.
+// No type is used by more than the whole team, whatever "pt_max" says. The server's value is
+// brought into range before any arithmetic on it.
 int usesOf(const int id) {
     const PlayerParam& param = PlayerParam::i();
-    int n = param.ptMax();
+    const int pt_max = std::max(0, std::min(param.ptMax(), MAX_PLAYER + 1));
+    int n = pt_max;
     if (id == Hetero_Default) {
-        n = param.allowMultDefaultType() ? MAX_PLAYER : param.ptMax() - 1;
+        n = param.allowMultDefaultType() ? MAX_PLAYER : std::max(0, pt_max - 1);
     }
     return std::min(n, MAX_PLAYER);
 }

@@ -81,28 +81,40 @@ struct Reference {
         error_tail = tail;
     }
 
-    // Whether a token stands for a learnt name (quoted in protocol 7 and later).
+    // Whether a token stands for a known name: a bare token is the name cut to the token's
+    // width; a quoted one (protocol 7 and later) teaches the name, or, for a name too long for
+    // a token, is its opening quote and the name cut to the token's width.
     static bool names(const std::string& token, const std::string& name, bool v7) {
-        if (!v7) return token == name;
-        return token.size() == name.size() + 2 && token.compare(1, name.size(), name) == 0;
+        if (!v7) return token == name.substr(0, TOKEN_MAX);
+        if (token.size() >= 2 && token.substr(1, token.size() - 2) == name) return true;
+        return name.size() + 2 > TOKEN_MAX && token.size() == TOKEN_MAX &&
+               token.compare(1, TOKEN_MAX - 1, name, 0, TOKEN_MAX - 1) == 0;
     }
 
     orvik::SideID side(bool v7) {
         if (token == left) return orvik::LEFT;
         if (token == right) return orvik::RIGHT;
         orvik::SideID known = orvik::NEUTRAL;
-        if (!left_name.empty() && !right_name.empty()) {
-            if (names(token, left_name, v7)) {
-                known = orvik::LEFT;
-            } else if (names(token, right_name, v7)) {
-                known = orvik::RIGHT;
-            }
+        if (!left_name.empty() && names(token, left_name, v7)) {
+            known = orvik::LEFT;
+        } else if (!right_name.empty() && names(token, right_name, v7)) {
+            known = orvik::RIGHT;
+        } else if (left.empty() && left_name.empty()) {
+            known = orvik::LEFT;
+        } else if (right.empty() && right_name.empty()) {
+            known = orvik::RIGHT;
+        } else {
+            known = left.empty() ? orvik::LEFT : orvik::RIGHT;
         }
-        if (known == orvik::NEUTRAL) known = left.empty() ? orvik::LEFT : orvik::RIGHT;
         std::string* slot = known == orvik::LEFT ? &left : &right;
         if (!slot->empty()) return orvik::NEUTRAL;
         *slot = token;
         return known;
+    }
+
+    // The name a side's token teaches, unless it is the other side's name.
+    static void learn(const std::string& taught, const std::string& other, std::string* name) {
+        if (!taught.empty() && taught != other) *name = taught;
     }
 
     void parse(const char* msg, bool v7) {
@@ -142,10 +154,6 @@ struct Reference {
         while (true) {
             while (*p && *p != '(') ++p;
             if (!*p) break;
-            if (players.size() >= PLAYERS_MAX) {
-                fail("***ERROR*** invalide message(6) more than 22 players [", p, "]\n");
-                break;
-            }
             q = match(p, v7 ? " ((p " : " ((player ");
             const char* const token_start = q;
             while (q && q - token_start < static_cast<long>(TOKEN_MAX) && *q && *q != ' ') ++q;
@@ -161,6 +169,10 @@ struct Reference {
             }
             if (!q) {
                 fail("***ERROR*** invalide message(3) [", p, "]\n");
+                break;
+            }
+            if (players.size() >= PLAYERS_MAX) {
+                fail("***ERROR*** invalide message(6) more than 22 players [", p, "]\n");
                 break;
             }
             const orvik::SideID s = side(v7);
@@ -205,12 +217,13 @@ struct Reference {
         }
 
         if (v7) {
-            if (left_name.empty() && left.size() > 2) left_name = left.substr(1, left.size() - 2);
+            if (left_name.empty() && left.size() > 2)
+                learn(left.substr(1, left.size() - 2), right_name, &left_name);
             if (right_name.empty() && right.size() > 2)
-                right_name = right.substr(1, right.size() - 2);
+                learn(right.substr(1, right.size() - 2), left_name, &right_name);
         } else {
-            if (!left.empty()) left_name = left;
-            if (!right.empty()) right_name = right;
+            learn(left, right_name, &left_name);
+            learn(right, left_name, &right_name);
         }
     }
 };

@@ -19,17 +19,23 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
     }
 }
 
-void handleTeamNames(const char* msg, GlobalWorldModel& world) {
+void handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world) {
     char left[32];
     char right[32];
     const int n =
         std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
     if (n >= 1) {
-        world.setTeamName(LEFT, left);
+        setKnownTeamName(LEFT, left, sensor, world);
     }
     if (n == 2) {
-        world.setTeamName(RIGHT, right);
+        setKnownTeamName(RIGHT, right, sensor, world);
     }
+}
+
+void setKnownTeamName(SideID side, const std::string& name, GlobalVisualSensor& sensor,
+                      GlobalWorldModel& world) {
+    sensor.setTeamName(side, name);
+    world.setTeamName(side, name);
 }
 
 void handleServerParam(const char* msg, const double& version) {

@@ -4,6 +4,10 @@
 // Message handlers that the coach and the trainer share: each takes one whole NUL-terminated
 // server message and the agent's state it changes.
 
+#include <string>
+
+#include "orvik/types.h"
+
 namespace orvik {
 
 class GameTime;
@@ -23,8 +27,14 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
                      GlobalVisualSensor& sensor, GlobalWorldModel& world,
                      const ViewMerge merge = ViewMerge::EachView);
 
-// "(ok team_names (team l A) (team r B))": the names read (left only, or none) are set.
-void handleTeamNames(const char* msg, GlobalWorldModel& world);
+// "(ok team_names (team l A) (team r B))": the names read (left only, or none) are set in the
+// world model and in the sensor, where they decide the sides of later views.
+void handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world);
+
+// A team name and its side as the server told them (the coach's own after its init reply, or
+// the server's list of names): the sensor and the world model both take it.
+void setKnownTeamName(SideID side, const std::string& name, GlobalVisualSensor& sensor,
+                      GlobalWorldModel& world);
 
 // Parameter messages into the process-wide sets; "(server_param " also resets the default type.
 void handleServerParam(const char* msg, const double& version);

@@ -22,6 +22,9 @@ constexpr int BASE = AudioCodec::ALPHABET_SIZE;
 
 // The longest base-74 string whose value fits an int64_t (74^10 - 1 < 2^63 - 1 < 74^11 - 1).
 constexpr std::string::size_type INT64_DIGITS_MAX = 10;
+// The most digits an int64_t needs (every one is below 74^11 in magnitude): the longest string
+// the encoder writes.
+constexpr int INT64_ENCODED_DIGITS_MAX = 11;
 
 // Decode scales and the encoders' multipliers, written as literals: the rounding of the
 // encoders depends on these exact doubles (52.5 x 9.742857142857142 gives 511).
@@ -263,12 +266,15 @@ bool AudioCodec::encodeInt64ToStr(const std::int64_t& value, int length, std::st
     if (length < 1) {
         length = 1;
     }
-    // Every int64_t is below 74^11 in magnitude, so digits above the 11 lowest are 0.
-    std::int64_t low[INT64_DIGITS_MAX + 1];
-    const int low_count = std::min(length - 1, static_cast<int>(INT64_DIGITS_MAX + 1));
+    if (length > INT64_ENCODED_DIGITS_MAX) {
+        std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
+                  << " Illegal length. " << length << std::endl;
+        return false;
+    }
+    std::int64_t digits[INT64_ENCODED_DIGITS_MAX];
     std::int64_t rest = value;
-    for (int i = 0; i < low_count; ++i) {
-        low[i] = rest % BASE;
+    for (int i = 0; i < length - 1; ++i) {
+        digits[i] = rest % BASE;
         rest /= BASE;
     }
     if (rest >= BASE) {
@@ -276,11 +282,10 @@ bool AudioCodec::encodeInt64ToStr(const std::int64_t& value, int length, std::st
                   << " Illegal value. " << std::endl;
         return false;
     }
+    digits[length - 1] = rest;
     try {
-        out += M_index_to_char.at(static_cast<std::size_t>(rest));
-        out.append(static_cast<std::size_t>(length - 1 - low_count), M_index_to_char.at(0));
-        for (int i = low_count - 1; i >= 0; --i) {
-            out += M_index_to_char.at(static_cast<std::size_t>(low[i]));
+        for (int i = length - 1; i >= 0; --i) {
+            out += M_index_to_char.at(static_cast<std::size_t>(digits[i]));
         }
     } catch (const std::out_of_range& e) {
         std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."

@@ -72,9 +72,10 @@ class AudioCodec {
     //! (no line), a character outside the alphabet or a string longer than 10 characters,
     //! which could not be held; value is then untouched.
     bool decodeStrToInt64(const std::string& msg, std::int64_t* value) const;
-    //! Appends exactly length (at least 1) base-74 digits of value to out. False when value
-    //! needs more digits (out unchanged) or is negative (the digits before the refused one
-    //! stay appended).
+    //! Appends exactly length (at least 1) base-74 digits of value to out. False when the
+    //! length is above 11, the most that a 64-bit value needs, or value needs more digits (out
+    //! unchanged both times), or value is negative (the digits before the refused one stay
+    //! appended).
     bool encodeInt64ToStr(const std::int64_t& value, int length, std::string& out) const;
 
     void bit18ToPos(const int& bits, Vector2D* pos) const;

@@ -573,7 +573,9 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
               << " recv illegal message. " << msg << std::endl;
 }
 
-void CoachAgent::analyzeTeamNames(const char* msg) { handleTeamNames(msg, M_worldmodel); }
+void CoachAgent::analyzeTeamNames(const char* msg) {
+    handleTeamNames(msg, M_impl->M_visual, M_worldmodel);
+}
 
 void CoachAgent::analyzeInit(const char* msg) {
     char side = '?';
@@ -590,7 +592,10 @@ void CoachAgent::analyzeInit(const char* msg) {
         return;
     }
     beginSession();
-    M_worldmodel.init(side == 'l' ? LEFT : RIGHT);
+    const SideID our_side = side == 'l' ? LEFT : RIGHT;
+    M_worldmodel.init(our_side);
+    // The server has put our team on that side: views place its players there from now on.
+    setKnownTeamName(our_side, M_config.teamName(), M_impl->M_visual, M_worldmodel);
 
     if (M_config.debug()) {
         openDebugLog();

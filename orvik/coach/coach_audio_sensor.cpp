@@ -1,6 +1,7 @@
 #include "orvik/coach/coach_audio_sensor.h"
 
 #include <iostream>
+#include <utility>
 
 #include "orvik/common/logger.h"
 #include "orvik/common/scan_reader.h"
@@ -68,7 +69,7 @@ void reportUnsupported(const char* msg, const GameTime& current) {
 }  // namespace
 
 CoachAudioSensor::CoachAudioSensor()
-    : M_teammate_message_time(-1, 0), M_trainer_message_time(-1, 0) {}
+    : M_teammate_message_time(-1, 0), M_dropped_time(-1, 0), M_trainer_message_time(-1, 0) {}
 
 void CoachAudioSensor::setTeamName(const std::string& team_name) {
     M_team_name = "\"" + team_name + "\"";
@@ -153,8 +154,16 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
         M_teammate_messages.clear();
         dlog.addText(AUDIO_LOG_LEVEL, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
                      current.cycle(), current.stopped());
+    } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES_PER_TIME) {
+        if (M_dropped_time != current) {
+            M_dropped_time = current;
+            std::cerr << current << " ***WARNING*** CoachAudioSensor::parsePlayerMessage."
+                      << " More than " << MAX_TEAMMATE_MESSAGES_PER_TIME
+                      << " texts heard at one time: the rest of this time is dropped." << std::endl;
+        }
+        return;
     }
-    M_teammate_messages.push_back(message);
+    M_teammate_messages.push_back(std::move(message));
     decodeTeammateMessage(M_teammate_messages.back());
 }
 

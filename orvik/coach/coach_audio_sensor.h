@@ -1,6 +1,7 @@
 #ifndef ORVIK_COACH_COACH_AUDIO_SENSOR_H
 #define ORVIK_COACH_COACH_AUDIO_SENSOR_H
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <string>
@@ -25,11 +26,19 @@ struct HeardMessage {
 //! registered spoken-message parsers over each one, message by message, so that what they
 //! reported lands in the parsers' heard-message memory. Single-threaded.
 class CoachAudioSensor {
+  public:
+    //! Most own-team texts kept (and decoded) per game time. The server delivers a handful of
+    //! heard texts per player and cycle, a few dozen for a team; the bound is well above that
+    //! and only stops a flood (a stopped clock can keep one time for long). Texts beyond it
+    //! are dropped, with one line per game time.
+    static constexpr std::size_t MAX_TEAMMATE_MESSAGES_PER_TIME = 256;
+
   private:
     std::string M_team_name;  //!< our team name in double quotes; empty: player texts ignored
     std::map<char, SayMessageParser::Ptr> M_parsers;  //!< one per header
     GameTime M_teammate_message_time;
     std::list<HeardMessage> M_teammate_messages;  //!< heard at M_teammate_message_time
+    GameTime M_dropped_time;                      //!< when texts were last dropped
     GameTime M_trainer_message_time;
     std::string M_trainer_message;
 
@@ -47,7 +56,8 @@ class CoachAudioSensor {
 
     //! Checks, keeps and decodes one heard player message ("(hear T (p "Team" N ...) ...)",
     //! NUL-terminated). Texts of the other team are ignored silently; malformed messages write
-    //! one error line and store nothing.
+    //! one error line and store nothing. Beyond MAX_TEAMMATE_MESSAGES_PER_TIME texts at one
+    //! time, a text is neither kept nor decoded.
     void parsePlayerMessage(const char* msg, const GameTime& current);
     //! Keeps the trainer's latest text ("(hear T sender "text")").
     void parseTrainerMessage(const char* msg, const GameTime& current);

@@ -131,17 +131,23 @@ class SideTable {
   private:
     char M_left[TEAM_TOKEN_MAX + 1];
     char M_right[TEAM_TOKEN_MAX + 1];
-    const std::string& M_name_left;   // names learnt from earlier views
-    const std::string& M_name_right;  // (both or neither are used)
+    const std::string& M_name_left;   // names known before this message; empty: not known
+    const std::string& M_name_right;  // (never one name for both)
     bool M_quoted;                    // tokens carry the name between two quotes
 
-    // Whether the token stands for the learnt name.
+    // Whether the token stands for the known name: a bare token is the name cut to the token's
+    // width; a quoted one teaches the name (as the view's name step reads it), or, for a name
+    // too long for a token, holds the name cut to the token's width after its opening quote.
     bool names(const char* token, const std::string& name) const {
         if (!M_quoted) {
-            return name == token;
+            return name.compare(0, TEAM_TOKEN_MAX, token) == 0;
         }
         const std::size_t len = std::strlen(token);
-        return len == name.size() + 2 && name.compare(0, name.size(), token + 1, len - 2) == 0;
+        if (name.size() + 2 <= TEAM_TOKEN_MAX) {
+            return len == name.size() + 2 && name.compare(0, name.size(), token + 1, len - 2) == 0;
+        }
+        return len == TEAM_TOKEN_MAX &&
+               name.compare(0, TEAM_TOKEN_MAX - 1, token + 1, TEAM_TOKEN_MAX - 1) == 0;
     }
 
     static SideID take(char* slot, const char* token, SideID side) {
@@ -162,9 +168,9 @@ class SideTable {
     const char* left() const { return M_left; }
     const char* right() const { return M_right; }
 
-    // Once both names are learnt, a token of one of them takes that name's side. Any other
-    // token: the first one is the left team, the second different one the right team. NEUTRAL
-    // for a third team.
+    // A known name's token takes that name's side. Any other token takes, by its first
+    // appearance, a side free in this message whose name is not known, else any side free in
+    // this message. NEUTRAL when its side is taken (a third team).
     SideID sideOf(const char* token) {
         if (std::strcmp(M_left, token) == 0) {
             return LEFT;
@@ -172,13 +178,17 @@ class SideTable {
         if (std::strcmp(M_right, token) == 0) {
             return RIGHT;
         }
-        if (!M_name_left.empty() && !M_name_right.empty()) {
-            if (names(token, M_name_left)) {
-                return take(M_left, token, LEFT);
-            }
-            if (names(token, M_name_right)) {
-                return take(M_right, token, RIGHT);
-            }
+        if (!M_name_left.empty() && names(token, M_name_left)) {
+            return take(M_left, token, LEFT);
+        }
+        if (!M_name_right.empty() && names(token, M_name_right)) {
+            return take(M_right, token, RIGHT);
+        }
+        if (M_left[0] == '\0' && M_name_left.empty()) {
+            return take(M_left, token, LEFT);
+        }
+        if (M_right[0] == '\0' && M_name_right.empty()) {
+            return take(M_right, token, RIGHT);
         }
         if (M_left[0] == '\0') {
             return take(M_left, token, LEFT);
@@ -186,6 +196,20 @@ class SideTable {
         return take(M_right, token, RIGHT);
     }
 };
+
+// The name that a side's token of this message teaches: the quoted token without its quotes
+// (an empty quoted name teaches nothing), the bare token as it is. Never the other side's name.
+void learnName(const char* token, bool quoted, const std::string& other, std::string* name) {
+    const std::size_t len = std::strlen(token);
+    if (quoted ? len <= 2 : len == 0) {
+        return;
+    }
+    const char* const begin = quoted ? token + 1 : token;
+    const std::size_t size = quoted ? len - 2 : len;
+    if (other.compare(0, std::string::npos, begin, size) != 0) {
+        name->assign(begin, size);
+    }
+}
 
 // Player identifier: " ((p %31[^ ] %d %n " (or "player" in the old grammar). False, the reader
 // unmoved, when token and number were not both read.
@@ -260,20 +284,19 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
         if (r.atEnd()) {
             break;
         }
-        if (players->size() >= GlobalVisualSensor::MAX_VIEW_PLAYERS) {
-            std::cerr << "global_visual_sensor " << __LINE__
-                      << " ***ERROR*** invalide message(6) more than "
-                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players [" << r.pos() << ']'
-                      << std::endl;
-            break;
-        }
-
         const char* const object = r.pos();
         char token[TEAM_TOKEN_MAX + 1];
         int unum = Unum_Unknown;
         if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
                       << r.pos() << ']' << std::endl;
+            break;
+        }
+        if (players->size() >= GlobalVisualSensor::MAX_VIEW_PLAYERS) {
+            std::cerr << "global_visual_sensor " << __LINE__
+                      << " ***ERROR*** invalide message(6) more than "
+                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players [" << object << ']'
+                      << std::endl;
             break;
         }
         const SideID side = sides->sideOf(token);
@@ -360,14 +383,13 @@ void GlobalVisualSensor::parseV7(const char* msg) {
         return;
     }
 
-    // Names come from the quoted tokens; once learnt they stay.
-    const std::size_t left_len = std::strlen(sides.left());
-    if (M_team_name_left.empty() && left_len > 2) {
-        M_team_name_left.assign(sides.left() + 1, left_len - 2);
+    // A side whose name is not known yet learns it from this message's token; once learnt
+    // it stays until the agent tells otherwise.
+    if (M_team_name_left.empty()) {
+        learnName(sides.left(), true, M_team_name_right, &M_team_name_left);
     }
-    const std::size_t right_len = std::strlen(sides.right());
-    if (M_team_name_right.empty() && right_len > 2) {
-        M_team_name_right.assign(sides.right() + 1, right_len - 2);
+    if (M_team_name_right.empty()) {
+        learnName(sides.right(), true, M_team_name_left, &M_team_name_right);
     }
 }
 
@@ -389,11 +411,19 @@ void GlobalVisualSensor::parseV6(const char* msg) {
     }
 
     // Bare tokens: each one read is this message's name of its side.
-    if (sides.left()[0] != '\0') {
-        M_team_name_left = sides.left();
+    learnName(sides.left(), false, M_team_name_right, &M_team_name_left);
+    learnName(sides.right(), false, M_team_name_left, &M_team_name_right);
+}
+
+void GlobalVisualSensor::setTeamName(SideID side, const std::string& name) {
+    if (side != LEFT && side != RIGHT) {
+        return;
     }
-    if (sides.right()[0] != '\0') {
-        M_team_name_right = sides.right();
+    std::string& own = side == LEFT ? M_team_name_left : M_team_name_right;
+    std::string& other = side == LEFT ? M_team_name_right : M_team_name_left;
+    own = name;
+    if (!name.empty() && other == name) {
+        other.clear();
     }
 }
 

@@ -28,9 +28,16 @@ class GlobalVisualSensor {
 
     //! Reads one view (NUL-terminated). Malformed text, or a view of more than MAX_VIEW_PLAYERS
     //! players, writes one error line to standard error and keeps what was read before the
-    //! fault. Once both team names are learnt, a player of one of them takes that name's side.
-    //! The time inside the message is not read.
+    //! fault. A player of a known team name takes that name's side; a player of a team not
+    //! known takes, by its first appearance in the view, a side whose name is not known (else
+    //! any side still free in the view), and a side whose name is not known learns it so. One
+    //! name never stands for both sides. The time inside the message is not read.
     void parse(const char* msg, const double& version, const GameTime& current);
+
+    //! A team name the agent knows from the server (its own after the init reply, or the
+    //! server's list of names): from now on it decides that side, whatever earlier views
+    //! taught; the other side forgets it if it held the same name. NEUTRAL changes nothing.
+    void setTeamName(SideID side, const std::string& name);
 
     const GameTime& time() const { return M_time; }
     const std::string& teamNameLeft() const { return M_team_name_left; }

@@ -59,13 +59,22 @@ void GlobalWorldModel::setTeamName(SideID side, const std::string& name) {
         std::cerr << "global_world_model" << ':' << __LINE__ << " *** ERROR *** Empty team name "
                   << std::endl;
     }
-    if (side == LEFT) {
-        M_team_name_left = name;
-    } else if (side == RIGHT) {
-        M_team_name_right = name;
+    if (side == LEFT || side == RIGHT) {
+        storeTeamName(side, name);
     } else {
         std::cerr << "global_world_model" << ':' << __LINE__
                   << " *** ERROR *** Invalid side = " << side << std::endl;
+    }
+}
+
+void GlobalWorldModel::storeTeamName(SideID side, const std::string& name) {
+    std::string& own = side == LEFT ? M_team_name_left : M_team_name_right;
+    std::string& other = side == LEFT ? M_team_name_right : M_team_name_left;
+    if (own != name) {
+        own = name;
+    }
+    if (!name.empty() && other == name) {
+        other.clear();  // the name has changed sides
     }
 }
 
@@ -129,10 +138,10 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor,
     M_see_time = current;
 
     if (!sensor.teamNameLeft().empty()) {
-        M_team_name_left = sensor.teamNameLeft();
+        storeTeamName(LEFT, sensor.teamNameLeft());
     }
     if (!sensor.teamNameRight().empty()) {
-        M_team_name_right = sensor.teamNameRight();
+        storeTeamName(RIGHT, sensor.teamNameRight());
     }
     M_ball = sensor.ball();
 

@@ -57,6 +57,7 @@ class GlobalWorldModel {
     void init(SideID our_side) { M_our_side = our_side; }
     void setAudioMemory(const boost::shared_ptr<AudioMemory>& memory) { M_audio_memory = memory; }
 
+    //! One name never stands for both sides: a name given to one side leaves the other.
     void setTeamName(SideID side, const std::string& name);
     void updatePlayMode(const GameMode& mode, const GameTime& current);
     //! Merges a parsed view; callers pass only a view whose time is their current time.
@@ -102,6 +103,7 @@ class GlobalWorldModel {
     std::ostream& print(std::ostream& os) const;
 
   private:
+    void storeTeamName(SideID side, const std::string& name);
     void recountUsed(std::vector<int>& used, const int types[MAX_PLAYER]);
 };
 

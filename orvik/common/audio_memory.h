@@ -1,6 +1,7 @@
 #ifndef ORVIK_COMMON_AUDIO_MEMORY_H
 #define ORVIK_COMMON_AUDIO_MEMORY_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,17 @@
 namespace orvik {
 
 //! The decoded spoken messages of our own players. Each kind keeps only the records heard at
-//! the latest time a message of that kind arrived, in the order they were decoded.
+//! the latest time a message of that kind arrived, in the order they were decoded, and at most
+//! MAX_RECORDS_PER_TIME of them: further records of that time are dropped, with one line on
+//! standard error per game time.
 class AudioMemory {
   public:
+    //! The server delivers a handful of heard texts per player and cycle, each a few
+    //! characters holding a record per character at most: a few hundred records of one kind at
+    //! one time at the very most. The bound is well above that and only stops a flood (a
+    //! stopped clock can keep one time for long).
+    static constexpr std::size_t MAX_RECORDS_PER_TIME = 1024;
+
     struct Ball {
         int sender_;
         Vector2D pos_;
@@ -143,6 +152,7 @@ class AudioMemory {
     GameTime M_dribble_time;
     std::vector<FreeMessage> M_free_message;
     GameTime M_free_message_time;
+    GameTime M_dropped_time;  //!< when records were last dropped
 
   public:
     AudioMemory();

@@ -17,8 +17,8 @@ namespace orvik {
 
 namespace {
 
-// Foreign datagrams skipped by one receive before it reports nothing waiting, so that a flood
-// cannot hold the caller inside the receive.
+// Foreign datagrams (and refusals) skipped by one receive before it reports nothing waiting, so
+// that a flood cannot hold the caller inside the receive.
 const int MAX_SKIPPED_DATAGRAMS = 256;
 
 }  // namespace
@@ -154,9 +154,13 @@ int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
 }
 
 int BasicSocket::sendDatagramPacketQuietly(const char* data, const unsigned int len) {
-    const ssize_t n =
-        ::sendto(M_fd, data, len, 0, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
-                 sizeof(M_addr->addr_));
+    const struct sockaddr* const to = reinterpret_cast<const struct sockaddr*>(&M_addr->addr_);
+    ssize_t n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
+    if (n == -1 && errno == ECONNREFUSED) {
+        // A connected socket hands back here that an earlier datagram found the peer's port
+        // closed; this datagram has not gone yet, and the refusal is cleared.
+        n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
+    }
     return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
 }
 
@@ -172,6 +176,13 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
             if (errno == EWOULDBLOCK || errno == EAGAIN) {
                 return 0;
             }
+            if (errno == ECONNREFUSED) {
+                // The connected socket's report that an earlier send found the peer's port
+                // closed (it also made select report the socket readable). Nothing is lost and
+                // nothing to read: read on. Whether the server is gone is for its silence to
+                // tell.
+                continue;
+            }
             std::perror("recvfrom");
             return -1;
         }
@@ -186,6 +197,9 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
             if (adopt_port && !M_addr->port_adopted_ && from.sin_port != 0) {
                 M_addr->addr_.sin_port = from.sin_port;
                 M_addr->port_adopted_ = true;
+                // From now on the kernel drops datagrams from anything else before they take
+                // room in the receive queue; the check above stays for those already queued.
+                connectToPresetAddr();
             }
         }
         return static_cast<int>(n);

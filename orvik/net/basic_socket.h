@@ -47,13 +47,19 @@ class BasicSocket {
 
     // The count sent, or -1 (reported) when the system sent another count.
     int sendDatagramPacket(const char* data, const unsigned int len);
-    // The same without a report: only sendto, so a signal handler may call it.
+    // The same without a report: only sendto, so a signal handler may call it. A refusal that
+    // the connected socket holds from an earlier datagram (ECONNREFUSED) is cleared by the
+    // first try; the datagram is then sent once more.
     int sendDatagramPacketQuietly(const char* data, const unsigned int len);
     // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
     // preset, datagrams from any other address are discarded unread by the caller. With
     // adopt_port, the source port of the first accepted datagram (when not 0) becomes the peer
-    // port; from then on only datagrams from that address and port are accepted. One call
-    // discards at most a few hundred datagrams and then gives 0, even if more are waiting.
+    // port, and the socket is connected to that address and port: from then on the kernel
+    // drops datagrams from any other source before they take room in the receive queue (the
+    // check here still drops those that were queued before), and sends still go to the preset
+    // address. The port closing behind a connected socket comes back as ECONNREFUSED, which is
+    // no error here: the receive reads on (nothing lost, nothing handed on). One call discards
+    // at most a few hundred datagrams and then gives 0, even if more are waiting.
     int receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port);
 
     int writeToStream(const char* data, const unsigned int len);

@@ -6,8 +6,9 @@
 namespace orvik {
 
 // Non-blocking datagram socket. Construction does the whole set-up; fd() is -1 when it failed.
-// Receives take the port from which the preset peer first answers; later datagrams from any
-// other port are discarded.
+// Receives take the port from which the preset peer first answers and connect the socket to it;
+// later datagrams from any other source are dropped by the kernel (see
+// BasicSocket::receiveDatagramPacket).
 class UDPSocket : public BasicSocket {
   public:
     // Client form: any free local port, aimed at the host and port.

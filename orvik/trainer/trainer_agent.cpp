@@ -389,7 +389,9 @@ void TrainerAgent::analyzeOK(const char* msg) {
     }
 }
 
-void TrainerAgent::analyzeTeamNames(const char* msg) { handleTeamNames(msg, M_worldmodel); }
+void TrainerAgent::analyzeTeamNames(const char* msg) {
+    handleTeamNames(msg, M_impl->M_visual, M_worldmodel);
+}
 
 void TrainerAgent::analyzeServerParam(const char* msg) {
     handleServerParam(msg, M_config.version());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -157,7 +158,7 @@ TEST_F(AudioCodecTest, WorkedExamples) {
                 {5, 0, "5"},
                 {5, -3, "5"},
                 {73, 1, "_"},
-                {0, 14, "00000000000000"},
+                {0, 11, "00000000000"},
                 {INT64_MAX, 11, "1)JrloecqR5"}};
     for (const auto& k : ints) {
         std::string out = "x";
@@ -319,6 +320,32 @@ TEST_F(AudioCodecTest, Int64Strings) {
         isLocatedLine(stderrOf([&] { EXPECT_FALSE(codec().encodeInt64ToStr(405224, 3, out)); }),
                       ":", " ***ERROR*** AudioCodec::encodeInt64ToStr. Illegal value. "));
     EXPECT_EQ("k", out);
+
+    // Eleven digits hold every 64-bit value: a longer string is refused before anything is
+    // appended, however long it was asked to be.
+    const struct {
+        std::int64_t value;
+        int length;
+        bool encoded;
+    } lengths[] = {{0, 11, true},          {INT64_MAX, 11, true}, {0, 12, false},
+                   {INT64_MAX, 12, false}, {5, 1000, false},      {0, INT_MAX, false}};
+    for (const auto& k : lengths) {
+        SCOPED_TRACE(k.length);
+        std::string text = "k";
+        const std::string line = stderrOf(
+            [&] { EXPECT_EQ(k.encoded, codec().encodeInt64ToStr(k.value, k.length, text)); });
+        if (k.encoded) {
+            EXPECT_EQ("", line);
+            EXPECT_EQ(12u, text.size());
+        } else {
+            EXPECT_TRUE(
+                isLocatedLine(line, ":",
+                              " ***ERROR*** AudioCodec::encodeInt64ToStr. Illegal length. " +
+                                  std::to_string(k.length)))
+                << line;
+            EXPECT_EQ("k", text);
+        }
+    }
 
     // A negative digit is refused by the table; the digits before it stay.
     const std::string neg = stderrOf([&] { EXPECT_FALSE(codec().encodeInt64ToStr(-5, 3, out)); });

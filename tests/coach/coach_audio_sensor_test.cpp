@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/shared_ptr.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/log_file.h"
+#include "support/program_session.h"
 
 using orvik::CoachAudioSensor;
 using orvik::GameTime;
@@ -362,4 +364,55 @@ TEST(CoachAudioSensorParsersTest, RealParsersDecodeATextMessageByMessage) {
     // the other team's text stores nothing
     sensor.parsePlayerMessage("(hear 4 (p \"Herons\" 9) \"w\")", GameTime(4, 0));
     EXPECT_EQ(1u, memory->waitRequest().size());
+}
+
+// At one game time the sensor keeps and decodes MAX_TEAMMATE_MESSAGES_PER_TIME texts; what
+// comes beyond is dropped with one line for that time, and the next time is taken again.
+TEST_F(CoachAudioSensorTest, TextsOfOneTimeAreBounded) {
+    const std::size_t max = CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME;
+    const std::string text = "(hear 3 (p \"Orcas\" 2) \"w\")";
+    std::string err;
+    for (std::size_t i = 0; i < max; ++i) err += hear(text);
+    EXPECT_EQ("", err);
+    EXPECT_EQ(max, M_sensor.teammateMessages().size());
+    EXPECT_EQ(max, M_calls.size());
+
+    err.clear();
+    for (int i = 0; i < 1000; ++i) err += hear(text);
+    EXPECT_EQ("[3, 0] ***WARNING*** CoachAudioSensor::parsePlayerMessage. More than " +
+                  std::to_string(max) +
+                  " texts heard at one time: the rest of this time is dropped.\n",
+              err);
+    EXPECT_EQ(max, M_sensor.teammateMessages().size());
+    EXPECT_EQ(max, M_calls.size());  // dropped texts are not decoded either
+
+    // the other team's texts and malformed ones are not counted and change nothing
+    EXPECT_EQ("", hear("(hear 3 (p \"Herons\" 2) \"w\")"));
+
+    // the next stopped step is a new time
+    EXPECT_EQ("", hear(text, GameTime(3, 1)));
+    EXPECT_EQ(1u, M_sensor.teammateMessages().size());
+    EXPECT_EQ(max + 1, M_calls.size());
+    err.clear();
+    for (std::size_t i = 0; i < max + 10; ++i) err += hear(text, GameTime(3, 1));
+    EXPECT_EQ(1u, orvik_test::occurrences(err, "***WARNING***"));
+    EXPECT_NE(std::string::npos, err.find("[3, 1] ***WARNING***")) << err;
+}
+
+// A flood: thousands of texts of 8000 wait requests from our own player at one time, decoded by
+// the real parser into the shared memory. Both stores stay at their bounds.
+TEST(CoachAudioSensorFloodTest, ManyLongTextsAtOneTimeKeepTheStoresBounded) {
+    const boost::shared_ptr<orvik::AudioMemory> memory(new orvik::AudioMemory);
+    CoachAudioSensor sensor;
+    sensor.setTeamName("Orcas");
+    sensor.addParser(SayMessageParser::Ptr(new orvik::WaitRequestMessageParser(memory)));
+    const std::string waits(8000, 'w');
+    const std::string msg = "(hear 0 (p \"Orcas\" 2) \"" + waits + "\")";
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    for (int i = 0; i < 3000; ++i) sensor.parsePlayerMessage(msg.c_str(), GameTime(0, 0));
+    const std::string err = captured.err();
+    EXPECT_EQ(CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME, sensor.teammateMessages().size());
+    EXPECT_EQ(orvik::AudioMemory::MAX_RECORDS_PER_TIME, memory->waitRequest().size());
+    EXPECT_EQ(1u, orvik_test::occurrences(err, "CoachAudioSensor::parsePlayerMessage. More than"));
+    EXPECT_EQ(1u, orvik_test::occurrences(err, "audio_memory: [0, 0] ***WARNING***"));
 }

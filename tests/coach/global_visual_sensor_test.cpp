@@ -105,18 +105,112 @@ TEST(GlobalVisualSensorTest, ViewsInTheSessionLogsParse) {
 
 TEST(GlobalVisualSensorTest, SidesByFirstAppearance) {
     GlobalVisualSensor sensor;
-    // only the right-hand team is on the field: it becomes the left side for good
+    // only the right-hand team is on the field: by its first appearance it is the left side,
+    // and its name the left name
     parseCapture(sensor, view(" ((p \"B\" 3) 10 0 0 0 0 0)"));
     ASSERT_EQ(1u, sensor.players().size());
     EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
     EXPECT_EQ("B", sensor.teamNameLeft());
 
-    parseCapture(sensor, view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0)"));
+    // the known name keeps its side; the new team takes the side whose name is not known
+    EXPECT_EQ("",
+              parseCapture(sensor, view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0)")));
+    ASSERT_EQ(2u, sensor.players().size());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[0].side());
+    EXPECT_EQ(orvik::LEFT, sensor.players()[1].side());
+    EXPECT_EQ("B", sensor.teamNameLeft());
+    EXPECT_EQ("A", sensor.teamNameRight());
+}
+
+namespace {
+
+std::string teamPlayers(const char* team, int first, int last, double x) {
+    std::string text;
+    for (int unum = first; unum <= last; ++unum) {
+        text += " ((p \"" + std::string(team) + "\" " + std::to_string(unum) +
+                (unum == 1 ? " goalie) " : ") ") + std::to_string(x) + " 0 0 0 0 0)";
+    }
+    return text;
+}
+
+}  // namespace
+
+// The first view with players shows only the right-hand team; every later view shows both.
+// No later view loses a team, one name never stands for both sides, and a name the agent knows
+// from the server decides its side from the start.
+TEST(GlobalVisualSensorTest, AViewOfOneTeamFirstLosesNoTeamLater) {
+    const struct {
+        const char* label;
+        orvik::SideID told_side;  // NEUTRAL: nothing told (the trainer)
+        const char* told_name;
+        orvik::SideID herons;  // the side of "Herons" in every view
+    } cases[] = {
+        {"nothing known", orvik::NEUTRAL, "", orvik::LEFT},
+        {"our team on the left", orvik::LEFT, "Orcas", orvik::RIGHT},
+        {"our team on the right", orvik::RIGHT, "Herons", orvik::RIGHT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const orvik::SideID orcas = c.herons == orvik::LEFT ? orvik::RIGHT : orvik::LEFT;
+        GlobalVisualSensor sensor;
+        sensor.setTeamName(c.told_side, c.told_name);
+        std::string err = parseCapture(sensor, view(teamPlayers("Herons", 1, 1, 50)));
+        ASSERT_EQ(1u, sensor.players().size());
+        EXPECT_EQ(c.herons, sensor.players()[0].side());
+        for (int round = 0; round < 3; ++round) {
+            err += parseCapture(
+                sensor, view(teamPlayers("Orcas", 1, 11, -10) + teamPlayers("Herons", 1, 11, 10)));
+            ASSERT_EQ(22u, sensor.players().size());
+            for (std::size_t i = 0; i < 22; ++i) {
+                const orvik::SideID side = sensor.players()[i].side();
+                EXPECT_EQ(i < 11 ? orcas : c.herons, side) << i;
+            }
+        }
+        EXPECT_EQ("", err);
+        const std::string& herons_name =
+            c.herons == orvik::LEFT ? sensor.teamNameLeft() : sensor.teamNameRight();
+        const std::string& orcas_name =
+            c.herons == orvik::LEFT ? sensor.teamNameRight() : sensor.teamNameLeft();
+        EXPECT_EQ("Herons", herons_name);
+        EXPECT_EQ("Orcas", orcas_name);
+    }
+}
+
+// A name the server tells replaces what the views taught, and leaves the other side when
+// that side held it.
+TEST(GlobalVisualSensorTest, ToldNamesOverrideLearntOnes) {
+    GlobalVisualSensor sensor;
+    parseCapture(sensor, view(teamPlayers("Herons", 1, 2, 50)));
+    ASSERT_EQ("Herons", sensor.teamNameLeft());
+
+    sensor.setTeamName(orvik::RIGHT, "Herons");
+    EXPECT_EQ("", sensor.teamNameLeft());
+    EXPECT_EQ("Herons", sensor.teamNameRight());
+    EXPECT_EQ("", parseCapture(sensor, view(teamPlayers("Orcas", 1, 2, -10) +
+                                            teamPlayers("Herons", 1, 2, 10))));
+    ASSERT_EQ(4u, sensor.players().size());
+    EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[3].side());
+    EXPECT_EQ("Orcas", sensor.teamNameLeft());
+
+    // a view of the right team alone keeps it on the right
+    EXPECT_EQ("", parseCapture(sensor, view(teamPlayers("Herons", 1, 2, 10))));
+    EXPECT_EQ(orvik::RIGHT, sensor.players()[0].side());
+
+    // a told name as long as the token is wide is known by the token's cut form
+    const std::string long_name(40, 'z');
+    sensor.setTeamName(orvik::LEFT, long_name);
+    const std::string cut_token = "\"" + long_name.substr(0, 30);
+    EXPECT_EQ("", parseCapture(sensor, view(" ((p " + cut_token + " 3) 0 0 0 0 0 0)" +
+                                            teamPlayers("Herons", 1, 1, 10))));
     ASSERT_EQ(2u, sensor.players().size());
     EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
     EXPECT_EQ(orvik::RIGHT, sensor.players()[1].side());
-    EXPECT_EQ("B", sensor.teamNameLeft());
-    EXPECT_EQ("B", sensor.teamNameRight());
+    EXPECT_EQ(long_name, sensor.teamNameLeft());
+
+    // the trainer has no side of its own: NEUTRAL tells nothing
+    sensor.setTeamName(orvik::NEUTRAL, "Herons");
+    EXPECT_EQ("Herons", sensor.teamNameRight());
 }
 
 TEST(GlobalVisualSensorTest, ThirdTeamStopsTheParse) {
@@ -512,6 +606,13 @@ TEST(GlobalVisualSensorTest, ViewIsCutAtTwentyTwoPlayers) {
     captured.end();
     EXPECT_EQ(22u, wm.players().size());
     EXPECT_EQ(22u, wm.playersLeft().size());
+
+    // after 22 players an object that is no player is malformed, not one player too many
+    const std::string err3 = parseCapture(
+        sensor, view(teamPlayers("A", 1, 11, 0) + teamPlayers("B", 1, 11, 0) + " ((x) 1 2)"));
+    EXPECT_NE(std::string::npos, err3.find("***ERROR*** invalide message(3) [((x) 1 2)")) << err3;
+    EXPECT_EQ(std::string::npos, err3.find("invalide message(6)")) << err3;
+    EXPECT_EQ(22u, sensor.players().size());
 
     // exactly 22 players is a whole view
     players.clear();

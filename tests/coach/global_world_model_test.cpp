@@ -143,6 +143,24 @@ TEST_F(GlobalWorldModelTest, TeamNames) {
     EXPECT_EQ("Orcas", wm.theirTeamName());
 }
 
+// A name given to one side, by a caller or by a view, leaves the other side.
+TEST_F(GlobalWorldModelTest, OneNameNeverStandsForBothSides) {
+    WorldFeeder f(NEUTRAL);
+    f.wm.setTeamName(LEFT, "Orcas");
+    f.wm.setTeamName(RIGHT, "Herons");
+    f.wm.setTeamName(LEFT, "Herons");
+    EXPECT_EQ("Herons", f.wm.teamNameLeft());
+    EXPECT_EQ("", f.wm.teamNameRight());
+
+    f.wm.setTeamName(RIGHT, "Orcas");
+    f.wm.setTeamName(LEFT, "Gulls");
+    EXPECT_EQ("", f.seeText(GameTime(0, 0),
+                            "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 "
+                            "0 0) ((p \"Orcas\" 1) 0 0 0 0 0 0))"));
+    EXPECT_EQ("Orcas", f.wm.teamNameLeft());
+    EXPECT_EQ("", f.wm.teamNameRight());
+}
+
 TEST_F(GlobalWorldModelTest, ChangeCountsAndUsedCounts) {
     WorldFeeder f(LEFT);
     f.referee("before_kick_off", GameTime(0, 0));

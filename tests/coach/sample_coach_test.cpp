@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -192,6 +193,23 @@ std::vector<std::string> stoppedSteps(int count) {
     return steps;
 }
 
+// Hands the messages, as the event loop does, to a coach of team "Orcas" with a server of its
+// own; gives everything that server received.
+std::vector<std::string> ownCoachSession(const std::vector<std::string>& messages) {
+    orvik_test::AgentHarness<TestSample> own("orvik_coach");
+    EXPECT_TRUE(own.server.start());
+    EXPECT_TRUE(own.launch({"-t", "Orcas"}));
+    {
+        orvik_test::CapturedOutput quiet(orvik_test::CapturedOutput::Both);
+        for (const std::string& msg : messages) {
+            own.agent.parse(msg.c_str());
+            own.agent.handleMessage();
+        }
+    }
+    EXPECT_TRUE(own.server.settle(orvik_test::kAgentWait));
+    return own.server.receivedTexts();
+}
+
 const char* const kTableHead =
     "id speed step inc  power  stam decay moment dprate   karea  krand effmax effmin\n";
 
@@ -272,6 +290,27 @@ TEST_F(SampleCoachTest, TheDefaultTypeForEveryoneWhenMultipleUsesAreAllowed) {
               sentMatching("(change_player_type"));
 }
 
+// "pt_max" as the server gives it, at the edges of an int: no type is used more often than
+// the value allows (none for 0 or less), and no player more than once.
+TEST_F(SampleCoachTest, ExtremeUseLimitsOfATypeAssignWithinTheTeam) {
+    const struct {
+        const char* pt_max;
+        std::size_t assigned;
+    } cases[] = {{"-2147483648", 0}, {"-1", 0}, {"0", 0}, {"2147483647", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pt_max);
+        std::vector<std::string> messages = sessionHead(1);
+        messages.push_back(std::string("(player_param (pt_max ") + c.pt_max +
+                           ")(allow_mult_default_type 0))");
+        for (const std::string& step : stoppedSteps(11)) messages.push_back(step);
+        const std::vector<std::string> received = ownCoachSession(messages);
+        ASSERT_EQ(std::stol(c.pt_max), PlayerParam::i().ptMax());
+        const std::vector<std::string> sent =
+            orvik_test::startingWith(received, "(change_player_type");
+        EXPECT_EQ(c.assigned, sent.size()) << ::testing::PrintToString(sent);
+    }
+}
+
 TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
     start();
     std::string out;
@@ -289,6 +328,62 @@ TEST_F(SampleCoachTest, ReportsOfTheOpponentsTypesInTheCapturedHalf) {
         << out;
     // One "(bye)" although the referee calls time_up and then time_over.
     EXPECT_EQ(1u, sentMatching("(bye)").size());
+}
+
+namespace {
+
+// The view without the players of the team.
+std::string withoutTeam(std::string view, const std::string& team) {
+    const std::string head = " ((p \"" + team + "\"";
+    for (std::size_t at = view.find(head); at != std::string::npos; at = view.find(head)) {
+        const std::size_t end = view.find(')', view.find(')', at) + 1);
+        view.erase(at, end + 1 - at);
+    }
+    return view;
+}
+
+}  // namespace
+
+// The captured half whose first view shows only the opponents: the coach keeps them in every
+// later view and reports their types as it does after the view as captured.
+TEST_F(SampleCoachTest, AFirstViewOfTheOpponentsAloneLosesThemInNoLaterView) {
+    const std::vector<std::string> captured =
+        orvik_test::readFixtureLines("protocol-13/coach_hetero_session.txt");
+    std::vector<std::string> changed = captured;
+    const auto first_view = std::find_if(changed.begin(), changed.end(), [](const std::string& m) {
+        return m.compare(0, 12, "(see_global ") == 0;
+    });
+    ASSERT_NE(changed.end(), first_view);
+    *first_view = withoutTeam(*first_view, "Orcas");
+    ASSERT_EQ(std::string::npos, first_view->find("\"Orcas\""));
+    ASSERT_NE(std::string::npos, first_view->find("\"Herons\" 11"));
+
+    start();
+    std::string err;
+    int views = 0;
+    int views_without_opponents = 0;
+    for (const std::string& msg : changed) {
+        std::string e;
+        feed({msg}, nullptr, &e);
+        err += e;
+        if (msg.compare(0, 12, "(see_global ") == 0 &&
+            msg.find("\"Herons\"") != std::string::npos) {
+            ++views;
+            views_without_opponents += agent.world().opponents().empty() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(views, 300);
+    EXPECT_EQ(0, views_without_opponents);
+    EXPECT_EQ(std::string::npos, err.find("invalide message")) << err.substr(0, 500);
+    EXPECT_EQ("Orcas", agent.world().teamNameLeft());
+    EXPECT_EQ("Herons", agent.world().teamNameRight());
+    const std::vector<std::string> says = sentMatching("(say ");
+
+    // The same half as captured, by a coach of its own.
+    const std::vector<std::string> captured_says =
+        orvik_test::startingWith(ownCoachSession(captured), "(say ");
+    ASSERT_FALSE(captured_says.empty());
+    EXPECT_EQ(captured_says, says);
 }
 
 TEST_F(SampleCoachTest, NoReportsWithUseFreeformOff) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "orvik/common/logger.h"
+#include "support/captured_output.h"
 #include "support/log_file.h"
+#include "support/program_session.h"
 
 using orvik::AngleDeg;
 using orvik::AudioMemory;
@@ -159,4 +161,76 @@ TEST_F(AudioMemoryLogTest, DisabledLevelWritesNothing) {
     m.setFreeMessage(1, "x", GameTime(1, 0));
     EXPECT_EQ("", M_log.text());
     EXPECT_EQ(1u, m.freeMessage().size());
+}
+
+namespace {
+
+// One kind of record: how to add one and how many are held.
+struct Kind {
+    const char* name;
+    void (*add)(AudioMemory&, const GameTime&);
+    std::size_t (*count)(const AudioMemory&);
+};
+
+const Kind kKinds[] = {
+    {"ball", [](AudioMemory& m, const GameTime& t) { m.setBall(2, Vector2D(), Vector2D(), t); },
+     [](const AudioMemory& m) { return m.ball().size(); }},
+    {"teammate intercept", [](AudioMemory& m, const GameTime& t) { m.setIntercept(2, 5, 3, t); },
+     [](const AudioMemory& m) { return m.ourIntercept().size(); }},
+    {"opponent intercept", [](AudioMemory& m, const GameTime& t) { m.setIntercept(2, 15, 3, t); },
+     [](const AudioMemory& m) { return m.oppIntercept().size(); }},
+    {"wait request", [](AudioMemory& m, const GameTime& t) { m.setWaitRequest(2, t); },
+     [](const AudioMemory& m) { return m.waitRequest().size(); }},
+    {"free message",
+     [](AudioMemory& m, const GameTime& t) { m.setFreeMessage(2, std::string(100, 'w'), t); },
+     [](const AudioMemory& m) { return m.freeMessage().size(); }},
+};
+
+// What the calls wrote to standard error.
+template <typename F>
+std::string stderrOf(F f) {
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    f();
+    return captured.err();
+}
+
+}  // namespace
+
+// Each kind keeps at most MAX_RECORDS_PER_TIME records of one time; what goes beyond is
+// dropped with one line per game time, and the next time is taken again.
+TEST(AudioMemoryTest, RecordsOfOneTimeAreBounded) {
+    const std::size_t max = AudioMemory::MAX_RECORDS_PER_TIME;
+    const std::string line =
+        "audio_memory: [7, 0] ***WARNING*** more than " + std::to_string(max) +
+        " records of one kind heard at one time: the rest of this time is dropped.\n";
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        AudioMemory m;
+        const GameTime t(7, 0);
+        EXPECT_EQ("", stderrOf([&] {
+                      for (std::size_t i = 0; i < max; ++i) kind.add(m, t);
+                  }));
+        EXPECT_EQ(max, kind.count(m));
+        EXPECT_EQ(line, stderrOf([&] {
+                      for (int i = 0; i < 5000; ++i) kind.add(m, t);
+                  }));
+        EXPECT_EQ(max, kind.count(m));
+
+        // another kind at the same time keeps to the same bound without a second line
+        const Kind& other = &kind == &kKinds[0] ? kKinds[1] : kKinds[0];
+        EXPECT_EQ("", stderrOf([&] {
+                      for (std::size_t i = 0; i < max + 3; ++i) other.add(m, t);
+                  }));
+        EXPECT_EQ(max, other.count(m));
+
+        // the next time starts afresh, and a flood there has its own line
+        kind.add(m, GameTime(7, 1));
+        EXPECT_EQ(1u, kind.count(m));
+        const std::string next = stderrOf([&] {
+            for (std::size_t i = 0; i < max + 1; ++i) kind.add(m, GameTime(7, 1));
+        });
+        EXPECT_EQ(1u, orvik_test::occurrences(next, "***WARNING***"));
+        EXPECT_NE(std::string::npos, next.find("[7, 1]")) << next;
+        EXPECT_EQ(max, kind.count(m));
+    }
 }

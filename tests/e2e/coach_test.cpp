@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/program_session.h"
 #include "support/stand_in_server.h"
@@ -577,4 +578,53 @@ TEST_F(CoachProgramTest, ASignalLeavesTheDebugLogWritten) {
                          "by see_global\n"))
         << logs[0];
     EXPECT_EQ(logs[0], logs[1]);
+}
+
+// The first view with players shows only the opponents; the views after it show both teams.
+// The coach, told its side by the init reply, reads both teams in every one of them.
+TEST_F(CoachProgramTest, AViewOfTheOpponentsAloneFirstLosesNoTeamLater) {
+    const std::string head = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
+    const std::string orcas =
+        " ((p \"Orcas\" 1 goalie) -50 0 0 0 0 0) ((p \"Orcas\" 2) -20 0 0 0 0 0)";
+    const std::string herons = " ((p \"Herons\" 1 goalie) 50 0 0 0 180 0)";
+    startGreeted({});
+    stoppedSteps(0);
+    step(head + herons + ")");
+    step("(think)");
+    for (int i = 0; i < 3; ++i) {
+        step(head + orcas + herons + ")");
+        step("(think)");
+    }
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+}
+
+// The same flood while the coach is held: the referee's end of the game still ends it.
+TEST_F(CoachProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
+    startGreeted({"--server_wait_seconds", "60"});
+    ASSERT_TRUE(child.signal(SIGSTOP));
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
+    ASSERT_TRUE(server.send("(hear 0 referee time_over)"));
+    ASSERT_TRUE(child.signal(SIGCONT));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+}
+
+// The server goes away after the greeting; the coach, its eye off, pings the closed port and
+// the kernel answers each ping with a refusal. The silence rule still ends the session, and
+// no refusal is reported as a failed receive or send.
+TEST_F(CoachProgramTest, AServerGoneAwayStillEndsBySilence) {
+    startGreeted({"--server_wait_seconds", "1", "--use_eye", "off"}, false);
+    server.stop();
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "recvfrom")) << r.err;
+    EXPECT_FALSE(contains(r.err, "sendto")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Failed")) << r.err;
 }

@@ -677,3 +677,34 @@ TEST_F(TrainerProgramTest, KickWaitsWhileOnlyTheRightTeamIsInView) {
     ASSERT_EQ(5u + 6u + 2u, sent.size()) << ::testing::PrintToString(sent);
     EXPECT_EQ(5, readBallMove(sent[11]).n) << sent[11];
 }
+
+// The first view with players shows only the right-hand team; the views after it show both.
+// The trainer has no team of its own: the first team seen keeps the side it took, and neither
+// team is lost in any later view.
+TEST_F(TrainerProgramTest, AViewOfOneTeamFirstLosesNoTeamLater) {
+    const std::string herons = " ((p \"Herons\" 1 goalie) 40 0 0 0 180 0)";
+    startGreeted({"-t", "Orcas"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    stepWithThink(herons);
+    for (int i = 0; i < 3; ++i) stepWithThink(" ((p \"Orcas\" 1) -30 0 0 0 0 0)" + herons);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_FALSE(contains(r.err, "invalide message")) << r.err;
+}
+
+// While the trainer is held (a loaded machine; SIGSTOP here), two other local sources flood
+// it with far more than its receive queue holds; the referee's end of the game, sent behind
+// the flood, still reaches it, and it ends at once.
+TEST_F(TrainerProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
+    startGreeted({"--server_wait_seconds", "60"});
+    ASSERT_TRUE(child.signal(SIGSTOP));
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
+    ASSERT_TRUE(server.send("(hear referee 0 time_over)"));
+    ASSERT_TRUE(child.signal(SIGCONT));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
+              server.receivedTexts());
+}

@@ -1,13 +1,18 @@
 #include "orvik/net/udp_socket.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/captured_output.h"
+#include "support/foreign_sender.h"
 #include "support/stand_in_server.h"
 
 using orvik::BasicSocket;
@@ -186,4 +191,103 @@ TEST(UDPSocketTest, ServerFormBindsTheLocalPort) {
     EXPECT_GE(server_form.fd(), 0);
     char buf[8];
     EXPECT_EQ(server_form.receive(buf, sizeof(buf)), 0);
+}
+
+namespace {
+
+// Waits up to timeout_ms for the socket to become readable (a datagram or a pending error).
+bool readableWithin(const UDPSocket& socket, int timeout_ms) {
+    pollfd pfd{socket.fd(), POLLIN, 0};
+    return ::poll(&pfd, 1, timeout_ms) == 1;
+}
+
+// A socket whose first answer came from the server's reply port.
+void adoptReplyPort(UDPSocket& socket, StandInServer& server) {
+    ReceivedDatagram got;
+    sendAndCapture(socket, server, "(init)", &got);
+    ASSERT_TRUE(server.send("(init ok)"));
+    char buf[64];
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 10);
+}
+
+}  // namespace
+
+// Once the reply port is adopted, the kernel drops every datagram from another source: none
+// of a flood from other local ports is queued, so what the server sends next is there to read.
+TEST(UDPSocketTest, AfterTheAdoptionOtherSourcesNeverReachTheQueue) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 200));
+    ASSERT_TRUE(server.send("(hear 9999 referee time_over)"));
+    ASSERT_TRUE(readableWithin(socket, kWaitMs));
+
+    // Read the queue past the socket's own check: only the server's datagram is in it.
+    int foreign = 0;
+    std::vector<std::string> from_server;
+    for (;;) {
+        char buf[64] = {};
+        sockaddr_in from{};
+        socklen_t from_size = sizeof(from);
+        const ssize_t n = ::recvfrom(socket.fd(), buf, sizeof(buf) - 1, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &from_size);
+        if (n < 0) break;
+        if (ntohs(from.sin_port) == server.replyPort()) {
+            from_server.push_back(buf);
+        } else {
+            ++foreign;
+        }
+    }
+    EXPECT_EQ(0, foreign);
+    EXPECT_EQ(std::vector<std::string>{"(hear 9999 referee time_over)"}, from_server);
+}
+
+// A receive queue that a flood of another local port would fill still takes the server's
+// datagram after the adoption.
+TEST(UDPSocketTest, AFloodFromAnotherPortCannotCrowdOutTheServer) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    const int small = 4096;  // the kernel doubles it: room for a handful of datagrams
+    ASSERT_EQ(0, ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)));
+    ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(server.sendFrom("127.0.0.1", "x"));
+    }
+    ASSERT_TRUE(server.send("(hear 9999 referee time_over)"));
+    char buf[64];
+    ASSERT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 30);
+    EXPECT_STREQ("(hear 9999 referee time_over)", buf);
+}
+
+// The server's reply port closes: the connected socket learns it from the kernel. The refusal
+// is no receive error (nothing printed, nothing handed on, no busy readiness), and a send
+// behind it still goes out.
+TEST(UDPSocketTest, AClosedServerPortIsNeitherAnErrorNorABusyLoop) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+    server.stop();
+
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    const std::string a = std::string("(a)") + '\0';
+    EXPECT_EQ(socket.send(a.data(), 4u), 4);
+    // The refusal makes the socket readable (unless the kernel's ICMP rate limit dropped it).
+    readableWithin(socket, kWaitMs);
+    char buf[64];
+    EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+    EXPECT_FALSE(readableWithin(socket, 0));  // consumed: select does not spin on it
+
+    // A refusal pending when the next datagram goes out does not fail that send.
+    EXPECT_EQ(socket.send(a.data(), 4u), 4);
+    readableWithin(socket, kWaitMs);
+    EXPECT_EQ(socket.send(a.data(), 4u), 4);
+    EXPECT_EQ(captured.err(), "");
 }

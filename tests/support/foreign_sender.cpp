@@ -17,4 +17,13 @@ ForeignSender::~ForeignSender() {
     M_thread.join();
 }
 
+bool sendForeignBurst(StandInServer& server, const int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!server.sendFrom(i % 2 ? "127.0.0.2" : "127.0.0.1", "x")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace orvik_test

@@ -23,6 +23,10 @@ class ForeignSender {
     std::thread M_thread;
 };
 
+// Sends count foreign datagrams ("x") at once, by turns from 127.0.0.1 (ports other than the
+// server's) and 127.0.0.2; false when one could not be sent.
+bool sendForeignBurst(StandInServer& server, int count);
+
 }  // namespace orvik_test
 
 #endif
