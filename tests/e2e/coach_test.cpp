@@ -604,12 +604,7 @@ TEST_F(CoachProgramTest, AViewOfTheOpponentsAloneFirstLosesNoTeamLater) {
 // The same flood while the coach is held: the referee's end of the game still ends it.
 TEST_F(CoachProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     startGreeted({"--server_wait_seconds", "60"});
-    ASSERT_TRUE(child.signal(SIGSTOP));
-    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
-    ASSERT_TRUE(server.send("(hear 0 referee time_over)"));
-    ASSERT_TRUE(child.signal(SIGCONT));
-    const ProcessResult r = child.wait(kWait);
-    EXPECT_TRUE(server.settle(kWait));
+    const ProcessResult r = endByRefereeBehindAFlood(3000);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);
     EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));

@@ -697,12 +697,7 @@ TEST_F(TrainerProgramTest, AViewOfOneTeamFirstLosesNoTeamLater) {
 // the flood, still reaches it, and it ends at once.
 TEST_F(TrainerProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     startGreeted({"--server_wait_seconds", "60"});
-    ASSERT_TRUE(child.signal(SIGSTOP));
-    ASSERT_TRUE(orvik_test::sendForeignBurst(server, 3000));
-    ASSERT_TRUE(server.send("(hear referee 0 time_over)"));
-    ASSERT_TRUE(child.signal(SIGCONT));
-    const ProcessResult r = child.wait(kWait);
-    EXPECT_TRUE(server.settle(kWait));
+    const ProcessResult r = endByRefereeBehindAFlood(3000);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);
     EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/stand_in_server.h"
 
@@ -78,6 +79,19 @@ class ProgramSessionTest : public ::testing::Test {
         srv.send(M_time_over);
         const ProcessResult r = proc.wait(kSessionWait);
         EXPECT_TRUE(srv.settle(kSessionWait));
+        return r;
+    }
+
+    // While the program is held (a loaded machine; SIGSTOP here), other local sources flood it
+    // with count datagrams, far more than its receive queue holds; then the referee ends the
+    // game behind the flood. Gives how the program ended, once all it sent is recorded.
+    ProcessResult endByRefereeBehindAFlood(int count) {
+        EXPECT_TRUE(child.signal(SIGSTOP));
+        EXPECT_TRUE(sendForeignBurst(server, count));
+        EXPECT_TRUE(server.send(M_time_over));
+        EXPECT_TRUE(child.signal(SIGCONT));
+        const ProcessResult r = child.wait(kSessionWait);
+        EXPECT_TRUE(server.settle(kSessionWait));
         return r;
     }
 
