@@ -159,7 +159,7 @@ class RealServerTest : public ::testing::Test {
     }
 };
 
-TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndSaysByeAtTheGamesEnd) {
+TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndEndsAtTheGamesEnd) {
     ASSERT_TRUE(server.start()) << server.error();
     TestTeam ours("Orcas", server.port());
     ASSERT_TRUE(ours.start());
@@ -197,8 +197,7 @@ TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndSaysByeAtTheGamesEnd) {
         EXPECT_EQ(kChangeOrder[i], changes[i].first) << i;
     }
 
-    // The server read exactly those commands before its referee called the kick-off, and the
-    // coach's "(bye)" after the end of the game.
+    // The server read exactly those commands before its referee called the kick-off.
     const std::vector<std::string> log = lines(server.textLog());
     const int kick_off = lineWith(log, "(referee kick_off_");
     const int time_over = lineWith(log, "(referee time_over)");
@@ -218,7 +217,14 @@ TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndSaysByeAtTheGamesEnd) {
         EXPECT_LT(at, kick_off) << command;
         previous = at;
     }
-    EXPECT_GT(lineWith(log, "Recv Orcas_Coach: (bye)"), time_over);
+    // The coach left at the end of the game. The server does not record every "(bye)": one
+    // that comes just before the client's socket closes is at times lost (traced: sent, not
+    // logged), and the server then reports the coach gone all the same.
+    const int bye = lineWith(log, "Recv Orcas_Coach: (bye)");
+    if (bye >= 0) {
+        EXPECT_GT(bye, time_over);
+    }
+    EXPECT_TRUE(contains(end.out, "An online coach disconnected : (Orcas)")) << end.out;
 
     // The server accepted them: its game log plays each player with the type given, and it
     // told each change to the team's players.
