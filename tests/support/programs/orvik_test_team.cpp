@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         std::cerr << "orvik_test_team: " << players_team.describe() << std::endl;
         return 1;
     }
-    std::cout << "orvik_test_team: " << players << " players of " << team << " on side "
-              << players_team.side() << std::endl;
+    std::cout << "orvik_test_team: " << team << " on side " << players_team.side() << ", "
+              << players << (players == 1 ? " player" : " players") << std::endl;
 
     bool signalled = false;
     while (!signalled && !players_team.waitGameOver(0)) {
