@@ -89,13 +89,14 @@ TestTeam::TestTeam(std::string name, int port, int players, bool goalie, std::st
 TestTeam::~TestTeam() { stop(); }
 
 void TestTeam::place(int unum, FieldPlace where) {
-    if (unum >= 1 && unum <= M_count && !M_thread.joinable()) {
+    if (unum >= 1 && unum <= M_count && !M_started) {
         M_places[static_cast<std::size_t>(unum - 1)] = where;
     }
 }
 
 bool TestTeam::start() {
-    if (M_thread.joinable()) return false;
+    if (M_started) return false;
+    M_started = true;
     if (!resolveIPv4(M_host, &M_server_address)) {
         std::fprintf(stderr, "test team %s: cannot resolve %s\n", M_name.c_str(), M_host.c_str());
         return false;

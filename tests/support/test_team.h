@@ -52,8 +52,8 @@ class TestTeam {
     void place(int unum, FieldPlace where);
 
     // Starts the team's thread, which connects the players one after the other (so that the
-    // server numbers them in order) and then serves them. False when it is already started or
-    // the host cannot be resolved.
+    // server numbers them in order) and then serves them. A team starts once: false when it
+    // was started before or the host cannot be resolved.
     bool start();
     // Waits until every player has the server's answer to its init, or one was refused or
     // unanswered; true when all of them were accepted.
@@ -96,6 +96,7 @@ class TestTeam {
     std::vector<Player> M_players;
     unsigned int M_server_address = 0;  // network order, set by start()
 
+    bool M_started = false;
     std::thread M_thread;
     int M_wake_fd = -1;  // eventfd that interrupts the thread's waits
     std::atomic<bool> M_running{false};

@@ -3,7 +3,7 @@
 // one's own. Its players only place themselves and stay alive. It ends when the referee ends the
 // game, or on SIGINT or SIGTERM.
 //
-//     orvik_test_team TEAM [--host HOST] [--port PORT] [--players N]
+//     test_team TEAM [--host HOST] [--port PORT] [--players N]
 
 #include <signal.h>
 #include <time.h>
@@ -17,7 +17,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: orvik_test_team TEAM [--host HOST] [--port PORT] [--players N]\n"
+    std::cerr << "usage: test_team TEAM [--host HOST] [--port PORT] [--players N]\n"
                  "  (defaults: --host localhost --port 6000 --players 11)"
               << std::endl;
     return 2;
@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
 
     orvik_test::TestTeam players_team(team, port, players, true, host);
     if (!players_team.start() || !players_team.waitConnected(10000)) {
-        std::cerr << "orvik_test_team: " << players_team.describe() << std::endl;
+        std::cerr << "test_team: " << players_team.describe() << std::endl;
         return 1;
     }
-    std::cout << "orvik_test_team: " << team << " on side " << players_team.side() << ", "
+    std::cout << "test_team: " << team << " on side " << players_team.side() << ", "
               << players << (players == 1 ? " player" : " players") << std::endl;
 
     bool signalled = false;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         signalled = sigtimedwait(&stop_signals, nullptr, &period) > 0;
     }
     players_team.stop();
-    std::cout << "orvik_test_team: " << team << (signalled ? " stopped" : " game over")
+    std::cout << "test_team: " << team << (signalled ? " stopped" : " game over")
               << std::endl;
     return 0;
 }
