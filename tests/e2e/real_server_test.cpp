@@ -1,0 +1,360 @@
+// Both programs against the real soccer server named by RCSSSERVER (skipped when it names none):
+// each test runs a server of its own (tests/support/real_server.h) and judges from what the
+// server itself logged, what the program printed and how it ended.
+
+#include "support/real_server.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/process.h"
+#include "support/program_session.h"
+#include "support/test_team.h"
+
+using orvik_test::ChildProcess;
+using orvik_test::contains;
+using orvik_test::ProcessResult;
+using orvik_test::RealServer;
+using orvik_test::TestTeam;
+
+namespace {
+
+// How long one step of a session may take, and a whole match (kick-off and half included).
+constexpr int kWait = 10000;
+constexpr int kMatchWait = 30000;
+
+using Change = std::pair<int, int>;  // uniform number, player type
+
+// The order in which the coach gives its field players their types.
+const int kChangeOrder[] = {9, 10, 11, 2, 3, 6, 4, 5, 7, 8};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    return found;
+}
+
+// Index of the first line at or after from that contains part; -1 when none does.
+int lineWith(const std::vector<std::string>& log, const std::string& part, int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
+        if (contains(log[static_cast<std::size_t>(i)], part)) return i;
+    }
+    return -1;
+}
+
+// Polls the condition every 20 ms until it holds or timeout_ms has passed.
+bool waitFor(const std::function<bool()>& condition, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The changes the coach announced: "TEAM coach: change player U to type T".
+std::vector<Change> announcedChanges(const std::string& out, const std::string& team) {
+    std::vector<Change> changes;
+    const std::string head = team + " coach: change player ";
+    for (const std::string& line : lines(out)) {
+        int unum = 0;
+        int type = 0;
+        char end = 0;
+        if (line.compare(0, head.size(), head) == 0 &&
+            std::sscanf(line.c_str() + head.size(), "%d to type %d%c", &unum, &type, &end) == 2) {
+            changes.emplace_back(unum, type);
+        }
+    }
+    return changes;
+}
+
+// The commands a trainer echoed: "OK send command [COMMAND]".
+std::vector<std::string> echoedCommands(const std::string& out) {
+    std::vector<std::string> commands;
+    const std::string head = "OK send command [";
+    for (const std::string& line : lines(out)) {
+        if (line.compare(0, head.size(), head) == 0 && line.back() == ']') {
+            commands.push_back(line.substr(head.size(), line.size() - head.size() - 1));
+        }
+    }
+    return commands;
+}
+
+// The type the game log's first "(show " record gives player unum of side ('l' or 'r'); -1
+// when the record or the player is missing.
+int loggedType(const std::string& game_log, char side, int unum) {
+    const std::size_t show = game_log.find("\n(show ");
+    if (show == std::string::npos) return -1;
+    const std::size_t end = game_log.find('\n', show + 1);
+    const std::string record = game_log.substr(show, end - show);
+    const std::string player = std::string("((") + side + " " + std::to_string(unum) + ") ";
+    const std::size_t at = record.find(player);
+    int type = -1;
+    if (at == std::string::npos ||
+        std::sscanf(record.c_str() + at + player.size(), "%d", &type) != 1) {
+        return -1;
+    }
+    return type;
+}
+
+// The farthest the ball got from the centre spot in the game log's "(show " records.
+double farthestBall(const std::string& game_log) {
+    double farthest = 0.0;
+    for (const std::string& line : lines(game_log)) {
+        const std::size_t at = line.find("((b) ");
+        double x = 0.0;
+        double y = 0.0;
+        if (line.compare(0, 6, "(show ") == 0 && at != std::string::npos &&
+            std::sscanf(line.c_str() + at + 5, "%lf %lf", &x, &y) == 2) {
+            farthest = std::max(farthest, std::hypot(x, y));
+        }
+    }
+    return farthest;
+}
+
+class RealServerTest : public ::testing::Test {
+  protected:
+    RealServer server{orvik_test::realServerProgram()};
+
+    void SetUp() override {
+        if (orvik_test::realServerProgram().empty()) {
+            GTEST_SKIP() << "RCSSSERVER names no soccer server";
+        }
+    }
+
+    void TearDown() override {
+        if (HasFailure()) std::cerr << server.describe() << std::endl;
+    }
+
+    std::vector<std::string> coachArgs(const std::string& team) const {
+        return {ORVIK_COACH_BIN,
+                "-t",
+                team,
+                "--host",
+                "127.0.0.1",
+                "--port",
+                std::to_string(server.olcoachPort())};
+    }
+    std::vector<std::string> trainerArgs(const std::string& team) const {
+        return {ORVIK_TRAINER_BIN,
+                "--team_name",
+                team,
+                "--host",
+                "127.0.0.1",
+                "--port",
+                std::to_string(server.coachPort())};
+    }
+};
+
+TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndEndsAtTheGamesEnd) {
+    ASSERT_TRUE(server.start()) << server.error();
+    TestTeam ours("Orcas", server.port());
+    ASSERT_TRUE(ours.start());
+    ASSERT_TRUE(ours.waitConnected(kWait)) << ours.describe();
+
+    ChildProcess coach;
+    ASSERT_TRUE(coach.start(coachArgs("Orcas")));
+    // The opponents complete the field only once the changes are made, so that the kick-off
+    // (kKickOffWait steps later) cannot come first.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return announcedChanges(coach.currentOut(), "Orcas").size() >= 10 || !coach.running();
+        },
+        kWait))
+        << coach.currentOut() << coach.currentErr();
+    TestTeam theirs("Herons", server.port());
+    ASSERT_TRUE(theirs.start());
+    ASSERT_TRUE(theirs.waitConnected(kWait)) << theirs.describe();
+
+    const ProcessResult r = coach.wait(kMatchWait);
+    const ProcessResult end = server.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_EQ(0, end.exit_status);
+
+    // The coach printed its type table and one line per change, in its order; the server
+    // answered none of its commands with an error or a warning.
+    EXPECT_TRUE(contains(r.err, "id speed step inc  power  stam decay")) << r.err;
+    EXPECT_FALSE(contains(r.err, "(error ")) << r.err;
+    EXPECT_FALSE(contains(r.err, "(warning ")) << r.err;
+    const std::vector<Change> changes = announcedChanges(r.out, "Orcas");
+    ASSERT_EQ(10u, changes.size()) << r.out;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(kChangeOrder[i], changes[i].first) << i;
+    }
+
+    // The server read exactly those commands before its referee called the kick-off.
+    const std::vector<std::string> log = lines(server.textLog());
+    const int kick_off = lineWith(log, "(referee kick_off_");
+    const int time_over = lineWith(log, "(referee time_over)");
+    ASSERT_GE(kick_off, 0);
+    ASSERT_GT(time_over, kick_off);
+    std::vector<std::string> read;
+    for (const std::string& line : log) {
+        if (contains(line, "Recv Orcas_Coach: (change_player_type")) read.push_back(line);
+    }
+    ASSERT_EQ(changes.size(), read.size());
+    int previous = -1;
+    for (const Change& c : changes) {
+        const std::string command = "Recv Orcas_Coach: (change_player_type " +
+                                    std::to_string(c.first) + " " + std::to_string(c.second) + ")";
+        const int at = lineWith(log, command, previous + 1);
+        EXPECT_GT(at, previous) << command;
+        EXPECT_LT(at, kick_off) << command;
+        previous = at;
+    }
+    // The coach left at the end of the game. The server does not record every "(bye)": one
+    // that comes just before the client's socket closes is at times lost (traced: sent, not
+    // logged), and the server then reports the coach gone all the same.
+    const int bye = lineWith(log, "Recv Orcas_Coach: (bye)");
+    if (bye >= 0) {
+        EXPECT_GT(bye, time_over);
+    }
+    EXPECT_TRUE(contains(end.out, "An online coach disconnected : (Orcas)")) << end.out;
+
+    // The server accepted them: its game log plays each player with the type given, and it
+    // told each change to the team's players.
+    const std::string game_log = server.gameLog();
+    const std::vector<std::string> notices = ours.notices();
+    for (const Change& c : changes) {
+        EXPECT_EQ(c.second, loggedType(game_log, ours.side(), c.first)) << "player " << c.first;
+        const std::string notice =
+            "(change_player_type " + std::to_string(c.first) + " " + std::to_string(c.second) + ")";
+        EXPECT_TRUE(std::any_of(notices.begin(), notices.end(),
+                                [&](const std::string& n) { return contains(n, notice); }))
+            << notice << "\n"
+            << ours.describe();
+    }
+}
+
+TEST_F(RealServerTest, TrainerPlacesAndKicksTheBallAndEndsAtTheGamesEnd) {
+    // Coach mode with the referee, which ends the half; the trainer hears it with its ear on.
+    ASSERT_TRUE(server.start({"server::coach_w_referee=true"})) << server.error();
+    TestTeam team("Orcas", server.port(), 1, false);  // its player 1 beside the centre spot
+    ASSERT_TRUE(team.start());
+    ASSERT_TRUE(team.waitConnected(kWait)) << team.describe();
+
+    std::vector<std::string> args = trainerArgs("Orcas");
+    args.insert(args.end(), {"--use_ear", "on"});
+    const ProcessResult r = orvik_test::runProcess(args, kMatchWait);
+    const ProcessResult end = server.wait(kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_EQ(0, end.exit_status);
+
+    // It placed the ball on the centre spot, started play, moved player 1 away and kicked the
+    // ball from the centre.
+    const std::vector<std::string> sent = echoedCommands(r.out);
+    const auto find = [&](const std::string& head, std::size_t from) {
+        for (std::size_t i = from; i < sent.size(); ++i) {
+            if (sent[i].compare(0, head.size(), head) == 0) return i;
+        }
+        return sent.size();
+    };
+    const std::size_t placed = find("(move (ball) 0 0 0 0 0)", 0);
+    ASSERT_LT(placed, sent.size()) << r.out;
+    EXPECT_LT(find("(change_mode play_on)", placed), sent.size()) << r.out;
+    EXPECT_LT(find("(move (player Orcas 1) ", placed), sent.size()) << r.out;
+    const std::size_t kick = find("(move (ball) 0 0 0 ", placed + 1);
+    ASSERT_LT(kick, sent.size()) << r.out;
+    double vx = 0.0;
+    double vy = 0.0;
+    ASSERT_EQ(2, std::sscanf(sent[kick].c_str(), "(move (ball) 0 0 0 %lf %lf)", &vx, &vy));
+    EXPECT_GE(std::hypot(vx, vy), 1.9) << sent[kick];
+
+    // The server read every command the trainer echoed, in the same order, the kick before the
+    // end of the game; the ball then left the centre spot.
+    const std::vector<std::string> log = lines(server.textLog());
+    int previous = -1;
+    for (const std::string& command : sent) {
+        const int at = lineWith(log, "Recv Coach: " + command, previous + 1);
+        EXPECT_GT(at, previous) << command;
+        previous = std::max(previous, at);
+    }
+    EXPECT_LT(lineWith(log, "Recv Coach: " + sent[kick]), lineWith(log, "(referee time_over)"));
+    EXPECT_GE(lineWith(log, "(referee play_on)"), 0);
+    EXPECT_GT(farthestBall(server.gameLog()), 1.0);
+}
+
+// The refusals a user meets: the program ends at once with status 1 and a line that names the
+// server's own words.
+struct Refusal {
+    const char* name;
+    bool coach;                        // the coach, else the trainer
+    std::vector<std::string> options;  // of the server
+    bool team_first;                   // a player of the program's team connects first
+    bool taken;                        // the same program holds the place already
+    const char* words;                 // the server's answer to the init
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.name; }
+
+class RealServerRefusalTest : public RealServerTest,
+                              public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RealServerRefusalTest, EndsAtOnceNamingTheServersWords) {
+    const Refusal& c = GetParam();
+    ASSERT_TRUE(server.start(c.options)) << server.error();
+    TestTeam team("Orcas", server.port(), 1);
+    if (c.team_first) {
+        ASSERT_TRUE(team.start());
+        ASSERT_TRUE(team.waitConnected(kWait)) << team.describe();
+    }
+    const std::vector<std::string> args = c.coach ? coachArgs("Orcas") : trainerArgs("Orcas");
+    ChildProcess first;
+    if (c.taken) {
+        ASSERT_TRUE(first.start(args));
+        ASSERT_TRUE(
+            waitFor([&] { return contains(first.currentOut(), "recv (ok eye on)"); }, kWait))
+            << first.currentOut() << first.currentErr();
+    }
+
+    const ProcessResult r = orvik_test::runProcess(args, kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    const std::string port = std::to_string(c.coach ? server.olcoachPort() : server.coachPort());
+    EXPECT_TRUE(contains(r.err, "no session with the server at host 127.0.0.1 port " + port +
+                                    ": the server refused the init: " + c.words))
+        << r.err;
+    first.signal(SIGINT);
+    first.wait(kWait);
+}
+
+const Refusal kRefusals[] = {
+    {"CoachBeforeAPlayerOfItsTeam", true, {}, false, false, "(error no_such_team)"},
+    {"SecondCoachOfATeam", true, {}, true, true, "(error already_have_coach)"},
+    {"TrainerWithoutCoachMode",
+     false,
+     {},
+     false,
+     false,
+     "(error connected_offline_coach_without_coach_mode)"},
+    {"SecondTrainer",
+     false,
+     {"server::coach=true"},
+     false,
+     true,
+     "(error already_have_offline_coach)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RealServerRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
