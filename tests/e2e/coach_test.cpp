@@ -3,16 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
 #include "support/foreign_sender.h"
+#include "support/guards.h"
 #include "support/process.h"
 #include "support/program_session.h"
 #include "support/stand_in_server.h"
@@ -57,35 +54,6 @@ std::vector<std::string> sessionHead() {
     }
     return head;
 }
-
-// A fresh folder under /tmp, removed with the files named to it.
-class TempFolder {
-  public:
-    TempFolder() {
-        char path[] = "/tmp/orvik_coach_e2e_XXXXXX";
-        if (::mkdtemp(path)) M_path = path;
-    }
-    ~TempFolder() {
-        for (const std::string& f : M_files) std::remove((M_path + "/" + f).c_str());
-        if (!M_path.empty()) ::rmdir(M_path.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return M_path; }
-    // The whole file of that name in the folder ("" when there is none); removed with it.
-    std::string read(const std::string& name) {
-        M_files.push_back(name);
-        std::ifstream in(M_path + "/" + name);
-        std::ostringstream os;
-        os << in.rdbuf();
-        return os.str();
-    }
-
-  private:
-    std::string M_path;
-    std::vector<std::string> M_files;
-};
 
 std::string failedStartLine(int port, const std::string& reason) {
     return "Orcas coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
@@ -549,7 +517,7 @@ TEST_F(CoachProgramTest, ASignalLeavesTheDebugLogWritten) {
     std::string logs[2];
     for (const bool by_signal : {false, true}) {
         SCOPED_TRACE(by_signal);
-        TempFolder folder;
+        const orvik_test::TemporaryFolder folder("orvik_coach_e2e_");
         ASSERT_FALSE(folder.path().empty());
         StandInServer srv;
         ASSERT_TRUE(srv.start());
@@ -571,7 +539,7 @@ TEST_F(CoachProgramTest, ASignalLeavesTheDebugLogWritten) {
             EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
         }
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));
-        logs[by_signal] = folder.read("Orcas-coach.log");
+        logs[by_signal] = orvik_test::readFile(folder.file("Orcas-coach.log"));
     }
     EXPECT_TRUE(contains(logs[0],
                          "0 -1 T CYCLE 0-3 -------------------- stopped time was updated "

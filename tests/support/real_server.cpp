@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -126,11 +125,8 @@ std::string realServerProgram() {
 RealServer::RealServer(std::string program) : M_program(std::move(program)) {}
 
 RealServer::~RealServer() {
+    // Before the folder goes: the server writes its logs there until it ends.
     stop();
-    if (!M_folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(M_folder, ignored);
-    }
 }
 
 bool RealServer::start(const std::vector<std::string>& options) {
@@ -138,13 +134,11 @@ bool RealServer::start(const std::vector<std::string>& options) {
         M_error = "already started";
         return false;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvik_real_server_XXXXXX";
-    if (!::mkdtemp(&pattern[0])) {
-        M_error = "cannot make a scratch folder " + pattern + ": " + std::strerror(errno);
+    M_scratch.reset(new TemporaryFolder("orvik_real_server_"));
+    if (M_scratch->path().empty()) {
+        M_error = "cannot make a scratch folder";
         return false;
     }
-    M_folder = pattern;
     for (int attempt = 0; attempt < kStartTries; ++attempt) {
         bool ports_taken = false;
         if (startOnce(options, &ports_taken)) return true;
@@ -166,7 +160,7 @@ bool RealServer::startOnce(const std::vector<std::string>& options, bool* ports_
     const std::string s = "server::";
     std::vector<std::string> argv = {
         // env runs the server in its folder with HOME there, under the same process id.
-        "/usr/bin/env", "-C", M_folder, "HOME=" + M_folder, M_program,
+        "/usr/bin/env", "-C", folder(), "HOME=" + folder(), M_program,
         s + "port=" + std::to_string(M_port), s + "coach_port=" + std::to_string(M_coach_port),
         s + "olcoach_port=" + std::to_string(M_olcoach_port),
         // A short match that runs in real time and kicks off and ends by itself.
@@ -175,10 +169,10 @@ bool RealServer::startOnce(const std::vector<std::string>& options, bool* ports_
         s + "kick_off_wait=" + std::to_string(kKickOffWait),
         s + "game_over_wait=" + std::to_string(kGameOverWait),
         // The text log with every command the clients sent, the game log as plain text.
-        s + "text_logging=true", s + "record_messages=true", s + "text_log_dir=" + M_folder,
+        s + "text_logging=true", s + "record_messages=true", s + "text_log_dir=" + folder(),
         s + "text_log_fixed=true", s + "text_log_fixed_name=" + kLogName,
         s + "text_log_dated=false", s + "text_log_compression=0", s + "game_logging=true",
-        s + "game_log_dir=" + M_folder, s + "game_log_fixed=true",
+        s + "game_log_dir=" + folder(), s + "game_log_fixed=true",
         s + "game_log_fixed_name=" + kLogName, s + "game_log_dated=false",
         s + "game_log_compression=0", s + "game_log_version=5", s + "keepaway_logging=false"};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -228,16 +222,16 @@ void RealServer::stop() {
 }
 
 std::string RealServer::textLog() const {
-    return M_folder.empty() ? std::string() : readWhole(M_folder + "/" + kLogName + ".rcl");
+    return M_scratch ? readWhole(M_scratch->file(kLogName + std::string(".rcl"))) : std::string();
 }
 
 std::string RealServer::gameLog() const {
-    return M_folder.empty() ? std::string() : readWhole(M_folder + "/" + kLogName + ".rcg");
+    return M_scratch ? readWhole(M_scratch->file(kLogName + std::string(".rcg"))) : std::string();
 }
 
 std::string RealServer::describe() const {
     std::ostringstream os;
-    os << "server " << M_program << " in " << M_folder << ", ports " << M_port << " (players) "
+    os << "server " << M_program << " in " << folder() << ", ports " << M_port << " (players) "
        << M_coach_port << " (trainer) " << M_olcoach_port << " (online coaches)";
     if (M_process) {
         os << "\n--- its output\n"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/guards.h"
 #include "support/process.h"
 
 namespace orvik_test {
@@ -49,7 +50,8 @@ class RealServer {
     int port() const { return M_port; }                 // players
     int coachPort() const { return M_coach_port; }      // trainer
     int olcoachPort() const { return M_olcoach_port; }  // online coaches
-    const std::string& folder() const { return M_folder; }
+    // The scratch folder (also the server's HOME and log folder); "" before start.
+    std::string folder() const { return M_scratch ? M_scratch->path() : std::string(); }
     const std::string& error() const { return M_error; }
 
     // Waits up to timeout_ms for the server to end by itself (the match is over), killing it at
@@ -68,7 +70,7 @@ class RealServer {
     void stop();
 
     const std::string M_program;
-    std::string M_folder;
+    std::unique_ptr<TemporaryFolder> M_scratch;
     int M_port = -1;
     int M_coach_port = -1;
     int M_olcoach_port = -1;
