@@ -22,7 +22,7 @@ struct HeardMessage {
         : sender_(sender), dir_(dir), message_(message) {}
 };
 
-//! The coach's ear: keeps the texts its own players said at the latest time, and runs the
+//! The coach's ear: keeps the newest texts its own players said at the latest time, and runs the
 //! registered spoken-message parsers over each one, message by message, so that what they
 //! reported lands in the parsers' heard-message memory. Single-threaded.
 class CoachAudioSensor {

@@ -14,7 +14,8 @@ namespace orvik {
 //! The decoded spoken messages of our own players. Each kind keeps only the records heard at
 //! the latest time a message of that kind arrived, in the order they were decoded, and of them
 //! the newest MAX_RECORDS_PER_TIME: a record beyond that makes room by dropping the kind's
-//! oldest one of that time. Every record is taken, quietly, at a bounded cost.
+//! oldest one of that time. Every record is taken, quietly, at a constant cost. A kind's
+//! records stay valid until the next setter call of that kind.
 class AudioMemory {
   public:
     //! With the eye on, one time is one server step: a handful of heard texts per player, each a
