@@ -69,7 +69,7 @@ void reportUnsupported(const char* msg, const GameTime& current) {
 }  // namespace
 
 CoachAudioSensor::CoachAudioSensor()
-    : M_teammate_message_time(-1, 0), M_dropped_time(-1, 0), M_trainer_message_time(-1, 0) {}
+    : M_teammate_message_time(-1, 0), M_trainer_message_time(-1, 0) {}
 
 void CoachAudioSensor::setTeamName(const std::string& team_name) {
     M_team_name = "\"" + team_name + "\"";
@@ -155,13 +155,8 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
         dlog.addText(AUDIO_LOG_LEVEL, "CoachAudioSensor: new cycle teammate audio [%ld,%ld]",
                      current.cycle(), current.stopped());
     } else if (M_teammate_messages.size() >= MAX_TEAMMATE_MESSAGES_PER_TIME) {
-        if (M_dropped_time != current) {
-            M_dropped_time = current;
-            std::cerr << current << " ***WARNING*** CoachAudioSensor::parsePlayerMessage."
-                      << " More than " << MAX_TEAMMATE_MESSAGES_PER_TIME
-                      << " texts heard at one time: the rest of this time is dropped." << std::endl;
-        }
-        return;
+        // The oldest text was decoded when it came: only the window of kept texts moves.
+        M_teammate_messages.pop_front();
     }
     M_teammate_messages.push_back(std::move(message));
     decodeTeammateMessage(M_teammate_messages.back());

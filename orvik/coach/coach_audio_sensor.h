@@ -22,23 +22,23 @@ struct HeardMessage {
         : sender_(sender), dir_(dir), message_(message) {}
 };
 
-//! The coach's ear: keeps the texts its own players said at the latest time, and runs the
+//! The coach's ear: keeps the newest texts its own players said at the latest time, and runs the
 //! registered spoken-message parsers over each one, message by message, so that what they
 //! reported lands in the parsers' heard-message memory. Single-threaded.
 class CoachAudioSensor {
   public:
-    //! Most own-team texts kept (and decoded) per game time. The server delivers a handful of
-    //! heard texts per player and cycle, a few dozen for a team; the bound is well above that
-    //! and only stops a flood (a stopped clock can keep one time for long). Texts beyond it
-    //! are dropped, with one line per game time.
+    //! Most own-team texts kept per game time. With the eye on, one time is one server step: a
+    //! handful of heard texts per player, a few dozen for a team. With the eye off a clock that
+    //! stands still (before kick-off, at half time) keeps one time for as long as it stands,
+    //! while the players go on talking: every text is still decoded as it comes, and of them the
+    //! newest are kept, a text beyond the bound dropping the oldest one.
     static constexpr std::size_t MAX_TEAMMATE_MESSAGES_PER_TIME = 256;
 
   private:
     std::string M_team_name;  //!< our team name in double quotes; empty: player texts ignored
     std::map<char, SayMessageParser::Ptr> M_parsers;  //!< one per header
     GameTime M_teammate_message_time;
-    std::list<HeardMessage> M_teammate_messages;  //!< heard at M_teammate_message_time
-    GameTime M_dropped_time;                      //!< when texts were last dropped
+    std::list<HeardMessage> M_teammate_messages;  //!< the newest heard at M_teammate_message_time
     GameTime M_trainer_message_time;
     std::string M_trainer_message;
 
@@ -56,8 +56,8 @@ class CoachAudioSensor {
 
     //! Checks, keeps and decodes one heard player message ("(hear T (p "Team" N ...) ...)",
     //! NUL-terminated). Texts of the other team are ignored silently; malformed messages write
-    //! one error line and store nothing. Beyond MAX_TEAMMATE_MESSAGES_PER_TIME texts at one
-    //! time, a text is neither kept nor decoded.
+    //! one error line and store nothing. Every own-team text is decoded; the text that would
+    //! be the time's MAX_TEAMMATE_MESSAGES_PER_TIME + 1st drops the oldest kept one, quietly.
     void parsePlayerMessage(const char* msg, const GameTime& current);
     //! Keeps the trainer's latest text ("(hear T sender "text")").
     void parseTrainerMessage(const char* msg, const GameTime& current);

@@ -2,8 +2,8 @@
 #define ORVIK_COMMON_AUDIO_MEMORY_H
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "orvik/game_time.h"
 #include "orvik/geom/angle_deg.h"
@@ -12,15 +12,17 @@
 namespace orvik {
 
 //! The decoded spoken messages of our own players. Each kind keeps only the records heard at
-//! the latest time a message of that kind arrived, in the order they were decoded, and at most
-//! MAX_RECORDS_PER_TIME of them: further records of that time are dropped, with one line on
-//! standard error per game time.
+//! the latest time a message of that kind arrived, in the order they were decoded, and of them
+//! the newest MAX_RECORDS_PER_TIME: a record beyond that makes room by dropping the kind's
+//! oldest one of that time. Every record is taken, quietly, at a constant cost. A kind's
+//! records stay valid until the next setter call of that kind.
 class AudioMemory {
   public:
-    //! The server delivers a handful of heard texts per player and cycle, each a few
-    //! characters holding a record per character at most: a few hundred records of one kind at
-    //! one time at the very most. The bound is well above that and only stops a flood (a
-    //! stopped clock can keep one time for long).
+    //! With the eye on, one time is one server step: a handful of heard texts per player, each a
+    //! few characters holding a record per character at most. With the eye off a clock that
+    //! stands still (before kick-off, at half time) keeps one time for as long as it stands,
+    //! while the players go on talking: the records of one kind at one time then pile up without
+    //! end, and the bound keeps the newest of them, the ones worth knowing.
     static constexpr std::size_t MAX_RECORDS_PER_TIME = 1024;
 
     struct Ball {
@@ -124,35 +126,34 @@ class AudioMemory {
     };
 
   private:
-    std::vector<Ball> M_ball;
+    std::deque<Ball> M_ball;
     GameTime M_ball_time;
-    std::vector<Pass> M_pass;
+    std::deque<Pass> M_pass;
     GameTime M_pass_time;
-    std::vector<OurIntercept> M_our_intercept;
+    std::deque<OurIntercept> M_our_intercept;
     GameTime M_our_intercept_time;
-    std::vector<OppIntercept> M_opp_intercept;
+    std::deque<OppIntercept> M_opp_intercept;
     GameTime M_opp_intercept_time;
-    std::vector<Goalie> M_goalie;
+    std::deque<Goalie> M_goalie;
     GameTime M_goalie_time;
-    std::vector<Player> M_player;
+    std::deque<Player> M_player;
     GameTime M_player_time;
-    std::vector<OffsideLine> M_offside_line;
+    std::deque<OffsideLine> M_offside_line;
     GameTime M_offside_line_time;
-    std::vector<DefenseLine> M_defense_line;
+    std::deque<DefenseLine> M_defense_line;
     GameTime M_defense_line_time;
-    std::vector<WaitRequest> M_wait_request;
+    std::deque<WaitRequest> M_wait_request;
     GameTime M_wait_request_time;
-    std::vector<PassRequest> M_pass_request;
+    std::deque<PassRequest> M_pass_request;
     GameTime M_pass_request_time;
-    std::vector<Stamina> M_stamina;
+    std::deque<Stamina> M_stamina;
     GameTime M_stamina_time;
-    std::vector<Recovery> M_recovery;
+    std::deque<Recovery> M_recovery;
     GameTime M_recovery_time;
-    std::vector<Dribble> M_dribble;
+    std::deque<Dribble> M_dribble;
     GameTime M_dribble_time;
-    std::vector<FreeMessage> M_free_message;
+    std::deque<FreeMessage> M_free_message;
     GameTime M_free_message_time;
-    GameTime M_dropped_time;  //!< when records were last dropped
 
   public:
     AudioMemory();
@@ -181,33 +182,33 @@ class AudioMemory {
                                   const GameTime& current);
     virtual void setFreeMessage(int sender, const std::string& message, const GameTime& current);
 
-    const std::vector<Ball>& ball() const { return M_ball; }
+    const std::deque<Ball>& ball() const { return M_ball; }
     const GameTime& ballTime() const { return M_ball_time; }
-    const std::vector<Pass>& pass() const { return M_pass; }
+    const std::deque<Pass>& pass() const { return M_pass; }
     const GameTime& passTime() const { return M_pass_time; }
-    const std::vector<OurIntercept>& ourIntercept() const { return M_our_intercept; }
+    const std::deque<OurIntercept>& ourIntercept() const { return M_our_intercept; }
     const GameTime& ourInterceptTime() const { return M_our_intercept_time; }
-    const std::vector<OppIntercept>& oppIntercept() const { return M_opp_intercept; }
+    const std::deque<OppIntercept>& oppIntercept() const { return M_opp_intercept; }
     const GameTime& oppInterceptTime() const { return M_opp_intercept_time; }
-    const std::vector<Goalie>& goalie() const { return M_goalie; }
+    const std::deque<Goalie>& goalie() const { return M_goalie; }
     const GameTime& goalieTime() const { return M_goalie_time; }
-    const std::vector<Player>& player() const { return M_player; }
+    const std::deque<Player>& player() const { return M_player; }
     const GameTime& playerTime() const { return M_player_time; }
-    const std::vector<OffsideLine>& offsideLine() const { return M_offside_line; }
+    const std::deque<OffsideLine>& offsideLine() const { return M_offside_line; }
     const GameTime& offsideLineTime() const { return M_offside_line_time; }
-    const std::vector<DefenseLine>& defenseLine() const { return M_defense_line; }
+    const std::deque<DefenseLine>& defenseLine() const { return M_defense_line; }
     const GameTime& defenseLineTime() const { return M_defense_line_time; }
-    const std::vector<WaitRequest>& waitRequest() const { return M_wait_request; }
+    const std::deque<WaitRequest>& waitRequest() const { return M_wait_request; }
     const GameTime& waitRequestTime() const { return M_wait_request_time; }
-    const std::vector<PassRequest>& passRequest() const { return M_pass_request; }
+    const std::deque<PassRequest>& passRequest() const { return M_pass_request; }
     const GameTime& passRequestTime() const { return M_pass_request_time; }
-    const std::vector<Stamina>& stamina() const { return M_stamina; }
+    const std::deque<Stamina>& stamina() const { return M_stamina; }
     const GameTime& staminaTime() const { return M_stamina_time; }
-    const std::vector<Recovery>& recovery() const { return M_recovery; }
+    const std::deque<Recovery>& recovery() const { return M_recovery; }
     const GameTime& recoveryTime() const { return M_recovery_time; }
-    const std::vector<Dribble>& dribble() const { return M_dribble; }
+    const std::deque<Dribble>& dribble() const { return M_dribble; }
     const GameTime& dribbleTime() const { return M_dribble_time; }
-    const std::vector<FreeMessage>& freeMessage() const { return M_free_message; }
+    const std::deque<FreeMessage>& freeMessage() const { return M_free_message; }
     const GameTime& freeMessageTime() const { return M_free_message_time; }
 };
 

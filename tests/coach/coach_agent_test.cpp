@@ -714,3 +714,16 @@ TEST_F(CoachAgentTest, AMissingTileIsReportedAndCountsAgainstTheLimit) {
     EXPECT_FALSE(agent.doTeamGraphic(0, 1, logo));
     EXPECT_EQ(2u, sentAfterInit().size());
 }
+
+// The server's notice that our own number 5 took a type it does not name touches our table only.
+TEST_F(CoachAgentTest, OurUnknownTypeNoticeLeavesTheOpponentOfThatNumber) {
+    start();
+    ASSERT_TRUE(PlayerParam::instance().parse(
+        orvik_test::readFixture("protocol-13/player_param.txt").c_str(), 13.0));
+    agent.parse("(change_player_type 5 3)");
+    agent.parse("(change_player_type 5 -1)");
+    EXPECT_EQ(-1, agent.world().heteroID(LEFT, 5));
+    EXPECT_EQ(0, agent.world().heteroID(RIGHT, 5));
+    EXPECT_EQ(0, agent.world().playerTypeUsedCount(LEFT)[3]);
+    EXPECT_EQ(11, agent.world().playerTypeUsedCount(RIGHT)[0]);
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <cstdio>
+#include <list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -366,53 +369,139 @@ TEST(CoachAudioSensorParsersTest, RealParsersDecodeATextMessageByMessage) {
     EXPECT_EQ(1u, memory->waitRequest().size());
 }
 
-// At one game time the sensor keeps and decodes MAX_TEAMMATE_MESSAGES_PER_TIME texts; what
-// comes beyond is dropped with one line for that time, and the next time is taken again.
+// At one game time the sensor decodes every text and keeps the newest
+// MAX_TEAMMATE_MESSAGES_PER_TIME of them, quietly; the next time is taken afresh.
 TEST_F(CoachAudioSensorTest, TextsOfOneTimeAreBounded) {
     const std::size_t max = CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME;
-    const std::string text = "(hear 3 (p \"Orcas\" 2) \"w\")";
+    // 'w' and then a number that no parser reads: one call per text
+    const auto text = [](std::size_t i) {
+        return "(hear 3 (p \"Orcas\" 2) \"w" + std::to_string(i) + "\")";
+    };
     std::string err;
-    for (std::size_t i = 0; i < max; ++i) err += hear(text);
+    for (std::size_t i = 0; i < max; ++i) err += hear(text(i));
     EXPECT_EQ("", err);
     EXPECT_EQ(max, M_sensor.teammateMessages().size());
     EXPECT_EQ(max, M_calls.size());
 
-    err.clear();
-    for (int i = 0; i < 1000; ++i) err += hear(text);
-    EXPECT_EQ("[3, 0] ***WARNING*** CoachAudioSensor::parsePlayerMessage. More than " +
-                  std::to_string(max) +
-                  " texts heard at one time: the rest of this time is dropped.\n",
-              err);
+    for (std::size_t i = max; i < max + 1000; ++i) err += hear(text(i));
+    EXPECT_EQ("", err);
     EXPECT_EQ(max, M_sensor.teammateMessages().size());
-    EXPECT_EQ(max, M_calls.size());  // dropped texts are not decoded either
+    EXPECT_EQ(max + 1000, M_calls.size());  // every text was decoded
+    EXPECT_EQ("w1000", M_sensor.teammateMessages().front().message_);
+    EXPECT_EQ("w" + std::to_string(max + 999), M_sensor.teammateMessages().back().message_);
 
     // the other team's texts and malformed ones are not counted and change nothing
     EXPECT_EQ("", hear("(hear 3 (p \"Herons\" 2) \"w\")"));
+    EXPECT_EQ("w" + std::to_string(max + 999), M_sensor.teammateMessages().back().message_);
 
     // the next stopped step is a new time
-    EXPECT_EQ("", hear(text, GameTime(3, 1)));
-    EXPECT_EQ(1u, M_sensor.teammateMessages().size());
-    EXPECT_EQ(max + 1, M_calls.size());
-    err.clear();
-    for (std::size_t i = 0; i < max + 10; ++i) err += hear(text, GameTime(3, 1));
-    EXPECT_EQ(1u, orvik_test::occurrences(err, "***WARNING***"));
-    EXPECT_NE(std::string::npos, err.find("[3, 1] ***WARNING***")) << err;
+    EXPECT_EQ("", hear(text(7), GameTime(3, 1)));
+    EXPECT_EQ(Texts({"w7"}), texts());
+    EXPECT_EQ(max + 1001, M_calls.size());
 }
 
-// A flood: thousands of texts of 8000 wait requests from our own player at one time, decoded by
-// the real parser into the shared memory. Both stores stay at their bounds.
-TEST(CoachAudioSensorFloodTest, ManyLongTextsAtOneTimeKeepTheStoresBounded) {
-    const boost::shared_ptr<orvik::AudioMemory> memory(new orvik::AudioMemory);
+namespace {
+
+// A memory that counts the free messages it was given.
+class CountingMemory : public orvik::AudioMemory {
+  public:
+    std::size_t M_free_messages = 0;
+
+    void setFreeMessage(int sender, const std::string& message, const GameTime& current) override {
+        ++M_free_messages;
+        orvik::AudioMemory::setFreeMessage(sender, message, current);
+    }
+};
+
+// The heard text of player unum carrying the free message "4" and the four digits of i.
+std::string freeMessageText(int unum, std::size_t i, const std::string& before = "") {
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%04u", static_cast<unsigned>(i % 10000));
+    return "(hear 0 (p \"Orcas\" " + std::to_string(unum) + ") \"" + before + "4" + digits + "\")";
+}
+
+// A sensor of team "Orcas" decoding wait requests and 4-character free messages into memory.
+struct RealParsers {
+    boost::shared_ptr<CountingMemory> memory{new CountingMemory};
     CoachAudioSensor sensor;
-    sensor.setTeamName("Orcas");
-    sensor.addParser(SayMessageParser::Ptr(new orvik::WaitRequestMessageParser(memory)));
-    const std::string waits(8000, 'w');
-    const std::string msg = "(hear 0 (p \"Orcas\" 2) \"" + waits + "\")";
+
+    RealParsers() {
+        sensor.setTeamName("Orcas");
+        sensor.addParser(SayMessageParser::Ptr(new orvik::WaitRequestMessageParser(memory)));
+        sensor.addParser(SayMessageParser::Ptr(new orvik::FreeMessageParser<4>(memory)));
+    }
+
+    std::vector<std::string> freeMessages() const {
+        std::vector<std::string> v;
+        for (const orvik::AudioMemory::FreeMessage& m : memory->freeMessage()) {
+            v.push_back(m.message_);
+        }
+        return v;
+    }
+};
+
+}  // namespace
+
+// With the eye off no view moves the stopped count, so a clock that stands still keeps one game
+// time while the players go on talking: 11 players saying a text every step for 300 steps. Each
+// text is decoded, both stores keep the latest ones, and nothing is written.
+TEST(CoachAudioSensorStandingClockTest, EveryTextOfANormalMatchIsDecoded) {
+    RealParsers ear;
     orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-    for (int i = 0; i < 3000; ++i) sensor.parsePlayerMessage(msg.c_str(), GameTime(0, 0));
-    const std::string err = captured.err();
-    EXPECT_EQ(CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME, sensor.teammateMessages().size());
-    EXPECT_EQ(orvik::AudioMemory::MAX_RECORDS_PER_TIME, memory->waitRequest().size());
-    EXPECT_EQ(1u, orvik_test::occurrences(err, "CoachAudioSensor::parsePlayerMessage. More than"));
-    EXPECT_EQ(1u, orvik_test::occurrences(err, "audio_memory: [0, 0] ***WARNING***"));
+    std::size_t said = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int unum = 1; unum <= 11; ++unum) {
+            ear.sensor.parsePlayerMessage(freeMessageText(unum, said++).c_str(), GameTime(0, 0));
+        }
+    }
+    EXPECT_EQ("", captured.err());
+    EXPECT_EQ(3300u, ear.memory->M_free_messages);
+
+    const std::list<HeardMessage>& kept = ear.sensor.teammateMessages();
+    ASSERT_EQ(CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME, kept.size());
+    EXPECT_EQ("43044", kept.front().message_);  // 3300 - 256
+    EXPECT_EQ("43299", kept.back().message_);
+    EXPECT_EQ(11, kept.back().sender_);
+
+    const std::vector<std::string> records = ear.freeMessages();
+    ASSERT_EQ(orvik::AudioMemory::MAX_RECORDS_PER_TIME, records.size());
+    EXPECT_EQ("2276", records.front());  // 3300 - 1024
+    EXPECT_EQ("3299", records.back());
+    EXPECT_EQ(11, ear.memory->freeMessage().back().sender_);
+    EXPECT_EQ(GameTime(0, 0), ear.memory->freeMessageTime());
+}
+
+// A flood: thousands of texts of 8000 characters, wait requests and a numbered free message,
+// from our own players at one time. Neither store grows past its bound at any point, and both
+// hold the newest texts and records.
+TEST(CoachAudioSensorFloodTest, ManyLongTextsAtOneTimeKeepTheStoresBounded) {
+    RealParsers ear;
+    const std::string waits(7995, 'w');
+    const std::size_t max_texts = CoachAudioSensor::MAX_TEAMMATE_MESSAGES_PER_TIME;
+    const std::size_t max_records = orvik::AudioMemory::MAX_RECORDS_PER_TIME;
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    std::size_t most_texts = 0;
+    std::size_t most_waits = 0;
+    std::size_t most_free = 0;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::string msg = freeMessageText(static_cast<int>(i % 11) + 1, i, waits);
+        ear.sensor.parsePlayerMessage(msg.c_str(), GameTime(0, 0));
+        most_texts = std::max(most_texts, ear.sensor.teammateMessages().size());
+        most_waits = std::max(most_waits, ear.memory->waitRequest().size());
+        most_free = std::max(most_free, ear.memory->freeMessage().size());
+    }
+    EXPECT_EQ("", captured.err());
+    EXPECT_EQ(max_texts, most_texts);
+    EXPECT_EQ(max_records, most_waits);
+    EXPECT_EQ(max_records, most_free);
+    EXPECT_EQ(3000u, ear.memory->M_free_messages);
+
+    const std::list<HeardMessage>& kept = ear.sensor.teammateMessages();
+    EXPECT_EQ(waits + "42999", kept.back().message_);
+    EXPECT_EQ(waits + "4" + std::to_string(3000 - max_texts), kept.front().message_);
+    const std::vector<std::string> records = ear.freeMessages();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ("2999", records.back());
+    EXPECT_EQ(std::to_string(3000 - max_records), records.front());
+    EXPECT_EQ(2999 % 11 + 1, ear.memory->waitRequest().back().sender_);
 }

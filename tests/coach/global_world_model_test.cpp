@@ -11,6 +11,7 @@
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/player_param.h"
+#include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
 #include "support/captured_output.h"
 #include "support/fixtures.h"
@@ -535,4 +536,36 @@ TEST_F(GlobalWorldModelTest, CapturedViewsMerge) {
     EXPECT_TRUE(f.wm.playersLeft()[0]->goalie());
     EXPECT_EQ(0, f.wm.playersLeft()[0]->type());
     EXPECT_EQ(-1, f.wm.playersLeft()[1]->type());
+}
+
+// Whether a player can kick depends on that player's own type: type 2 reaches 1.285, so a
+// player of it 1.2 from the ball can kick, one of the default type (1.085) cannot. A type told
+// for one side or number is no other player's.
+TEST_F(GlobalWorldModelTest, KickableAreaIsThePlayersOwnTypes) {
+    orvik::PlayerParam::instance().parse("(player_param (player_types 3))", 13.0);
+    orvik::PlayerTypeSet::instance().insert(orvik::PlayerType(
+        ServerParam::i(), 2, 1.2, 45.0, 0.5, 5.0, 0.006, 0.3, 0.9, 0.0, 0.0, 1.0, 0.6));
+    ASSERT_NEAR(1.285, orvik::PlayerTypeSet::i().get(2)->kickableArea(), 1e-9);
+    struct Case {
+        P near;  // 1.2 from the ball at the origin
+        orvik::SideID told_side;
+        int told_unum;
+        int told_type;
+        bool kickable;
+    };
+    const P near_mate{"A", 4, 1.2, 0, 0, nullptr};
+    const P near_opponent{"B", 4, 0, -1.2, 0, nullptr};
+    for (const Case& c :
+         {Case{near_mate, LEFT, 4, 2, true}, Case{near_mate, LEFT, 4, 0, false},
+          Case{near_mate, LEFT, 4, -1, false}, Case{near_mate, RIGHT, 4, 2, false},
+          Case{near_mate, LEFT, 5, 2, false}, Case{near_opponent, RIGHT, 4, 2, true},
+          Case{near_opponent, LEFT, 4, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.near.team << ' ' << c.told_side << ' ' << c.told_unum
+                                        << ' ' << c.told_type);
+        WorldFeeder f(LEFT);
+        EXPECT_EQ("", f.setType(c.told_side, c.told_unum, c.told_type));
+        // team A first, so that it is the left side
+        EXPECT_EQ("", f.see(GameTime(0, 0), {{"A", 11, -40, 30, 0, nullptr}, c.near}));
+        EXPECT_EQ(c.kickable, f.wm.existKickablePlayer());
+    }
 }

@@ -585,3 +585,56 @@ TEST_F(PlayerTypeAnalyzerTest, UnreadableNumbersRuleNothingOut) {
     EXPECT_EQ(2, typeAfterBallStep(Vector2D(10, -8.8), kicked, Vector2D()));
     EXPECT_EQ(3, typeAfterDecayEndingAt(10, 10, Ball{-30, -30, 0, 0}));
 }
+
+// A player who turned in the step is no kick candidate: a teammate turning next to the ball
+// leaves the opponent 1.2 from it the only candidate, and only type 2 reaches that far. Without
+// the turn both are candidates and nobody is blamed.
+TEST_F(PlayerTypeAnalyzerTest, TurningTeammateIsNoKickCandidate) {
+    const double decay = orvik::ServerParam::i().ballDecay();
+    for (double turn : {0.0, 90.0}) {
+        SCOPED_TRACE(turn);
+        freshModel();
+        unknownType(5);
+        referee("play_on", 1);
+        const P mate{"A", 9, 10, -11, 0, 0, 0, false};  // 1.0 from the ball
+        const P turned{"A", 9, 10, -11, 0, 0, turn, false};
+        const P opponent{"B", 5, 10, -8.8, 0, 0, 0, false};
+        const Ball far{-30, -30, 0, 0};
+        see(1, far, {mate, opponent});
+        see(2, far, {mate, opponent});
+        see(3, Ball{10, -10, 1, 0}, {mate, opponent});
+        see(4, Ball{11.5, -10, decay, 0}, {turned, opponent});  // kicked: 0.5 beyond free motion
+        EXPECT_EQ(turn == 0.0 ? -1 : 2, type(5));
+    }
+}
+
+// "(change_player_type 5 -1)" marks our own number 5 unknown: the opponent with that number
+// keeps its type and its analysis. Only the opponent's own notice starts that afresh.
+TEST_F(PlayerTypeAnalyzerTest, OurUnknownTypeLeavesTheOpponentAlone) {
+    unknownType(5);
+    const Ball ball{12.7, 10, 0, 0};
+    const P mate{"A", 9, -20, 0, 0, 0, 0, false};
+    startPlayOn(ball, {mate, {"B", 5, 10, 10, 1, 0, 0, false}});
+    see(3, ball, {mate, {"B", 5, 11, 10, 1, 0, 0, false}});
+    see(4, ball, {mate, {"B", 5, 11.5, 10, 0.5, 0, 10, false}});
+    see(5, Ball{14.7, 10, 1.8, 0}, {mate, {"B", 5, 11.75, 10, 0.25, 0, 10, false}});
+    ASSERT_EQ(2, type(5));
+
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    wm->setPlayerType(LEFT, 5, -1);
+    EXPECT_EQ("", captured.err());
+    EXPECT_EQ(-1, wm->heteroID(LEFT, 5));
+    EXPECT_EQ(2, type(5));
+    EXPECT_EQ(1, wm->playerTypeUsedCount(RIGHT)[2]);
+
+    // a decay of 0.6 that only type 3 shows: the decided type stays
+    const double decay = orvik::ServerParam::i().ballDecay();
+    see(6, Ball{16.5, 10, 1.8 * decay, 0}, {mate, {"B", 5, 11.9, 10, 0.15, 0, 20, false}});
+    EXPECT_EQ(2, type(5));
+
+    // whereas after their notice the same motion decides type 3
+    unknownType(5);
+    see(7, Ball{-30, -30, 0, 0}, {mate, {"B", 5, 11.99, 10, 0.09, 0, 30, false}});
+    EXPECT_EQ(3, type(5));
+    EXPECT_EQ(std::string::npos, err.find("ERROR"));
+}

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "orvik/common/logger.h"
 #include "support/captured_output.h"
@@ -165,26 +166,46 @@ TEST_F(AudioMemoryLogTest, DisabledLevelWritesNothing) {
 
 namespace {
 
-// One kind of record: how to add one and how many are held.
+// The senders of the records held, oldest first.
+template <typename Records>
+std::vector<int> sendersOf(const Records& records) {
+    std::vector<int> senders;
+    for (const auto& r : records) senders.push_back(r.sender_);
+    return senders;
+}
+
+// One kind of record: how to add one from a sender and the senders of those held.
 struct Kind {
     const char* name;
-    void (*add)(AudioMemory&, const GameTime&);
-    std::size_t (*count)(const AudioMemory&);
+    void (*add)(AudioMemory&, const GameTime&, int sender);
+    std::vector<int> (*senders)(const AudioMemory&);
 };
 
 const Kind kKinds[] = {
-    {"ball", [](AudioMemory& m, const GameTime& t) { m.setBall(2, Vector2D(), Vector2D(), t); },
-     [](const AudioMemory& m) { return m.ball().size(); }},
-    {"teammate intercept", [](AudioMemory& m, const GameTime& t) { m.setIntercept(2, 5, 3, t); },
-     [](const AudioMemory& m) { return m.ourIntercept().size(); }},
-    {"opponent intercept", [](AudioMemory& m, const GameTime& t) { m.setIntercept(2, 15, 3, t); },
-     [](const AudioMemory& m) { return m.oppIntercept().size(); }},
-    {"wait request", [](AudioMemory& m, const GameTime& t) { m.setWaitRequest(2, t); },
-     [](const AudioMemory& m) { return m.waitRequest().size(); }},
+    {"ball",
+     [](AudioMemory& m, const GameTime& t, int s) { m.setBall(s, Vector2D(), Vector2D(), t); },
+     [](const AudioMemory& m) { return sendersOf(m.ball()); }},
+    {"teammate intercept",
+     [](AudioMemory& m, const GameTime& t, int s) { m.setIntercept(s, 5, 3, t); },
+     [](const AudioMemory& m) { return sendersOf(m.ourIntercept()); }},
+    {"opponent intercept",
+     [](AudioMemory& m, const GameTime& t, int s) { m.setIntercept(s, 15, 3, t); },
+     [](const AudioMemory& m) { return sendersOf(m.oppIntercept()); }},
+    {"wait request", [](AudioMemory& m, const GameTime& t, int s) { m.setWaitRequest(s, t); },
+     [](const AudioMemory& m) { return sendersOf(m.waitRequest()); }},
     {"free message",
-     [](AudioMemory& m, const GameTime& t) { m.setFreeMessage(2, std::string(100, 'w'), t); },
-     [](const AudioMemory& m) { return m.freeMessage().size(); }},
+     [](AudioMemory& m, const GameTime& t, int s) {
+         m.setFreeMessage(s, std::string(100, 'w'), t);
+     },
+     [](const AudioMemory& m) { return sendersOf(m.freeMessage()); }},
 };
+
+// The senders from first to last, one apart.
+std::vector<int> range(int first, int last) {
+    std::vector<int> v;
+    for (int i = first; i <= last; ++i) v.push_back(i);
+    return v;
+}
 
 // What the calls wrote to standard error.
 template <typename F>
@@ -196,41 +217,33 @@ std::string stderrOf(F f) {
 
 }  // namespace
 
-// Each kind keeps at most MAX_RECORDS_PER_TIME records of one time; what goes beyond is
-// dropped with one line per game time, and the next time is taken again.
+// Each kind keeps the newest MAX_RECORDS_PER_TIME records of one time: a record beyond them
+// drops the oldest, quietly, and the next time is taken afresh.
 TEST(AudioMemoryTest, RecordsOfOneTimeAreBounded) {
-    const std::size_t max = AudioMemory::MAX_RECORDS_PER_TIME;
-    const std::string line =
-        "audio_memory: [7, 0] ***WARNING*** more than " + std::to_string(max) +
-        " records of one kind heard at one time: the rest of this time is dropped.\n";
+    const int max = static_cast<int>(AudioMemory::MAX_RECORDS_PER_TIME);
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         AudioMemory m;
         const GameTime t(7, 0);
         EXPECT_EQ("", stderrOf([&] {
-                      for (std::size_t i = 0; i < max; ++i) kind.add(m, t);
+                      for (int i = 0; i < max; ++i) kind.add(m, t, i);
                   }));
-        EXPECT_EQ(max, kind.count(m));
-        EXPECT_EQ(line, stderrOf([&] {
-                      for (int i = 0; i < 5000; ++i) kind.add(m, t);
-                  }));
-        EXPECT_EQ(max, kind.count(m));
-
-        // another kind at the same time keeps to the same bound without a second line
-        const Kind& other = &kind == &kKinds[0] ? kKinds[1] : kKinds[0];
+        EXPECT_EQ(range(0, max - 1), kind.senders(m));
         EXPECT_EQ("", stderrOf([&] {
-                      for (std::size_t i = 0; i < max + 3; ++i) other.add(m, t);
+                      for (int i = max; i < max + 5000; ++i) kind.add(m, t, i);
                   }));
-        EXPECT_EQ(max, other.count(m));
+        EXPECT_EQ(range(5000, max + 4999), kind.senders(m));
 
-        // the next time starts afresh, and a flood there has its own line
-        kind.add(m, GameTime(7, 1));
-        EXPECT_EQ(1u, kind.count(m));
-        const std::string next = stderrOf([&] {
-            for (std::size_t i = 0; i < max + 1; ++i) kind.add(m, GameTime(7, 1));
-        });
-        EXPECT_EQ(1u, orvik_test::occurrences(next, "***WARNING***"));
-        EXPECT_NE(std::string::npos, next.find("[7, 1]")) << next;
-        EXPECT_EQ(max, kind.count(m));
+        // another kind at the same time keeps to the same bound on its own
+        const Kind& other = &kind == &kKinds[0] ? kKinds[1] : kKinds[0];
+        for (int i = 0; i < max + 3; ++i) other.add(m, t, i);
+        EXPECT_EQ(range(3, max + 2), other.senders(m));
+        EXPECT_EQ(range(5000, max + 4999), kind.senders(m));
+
+        // the next time starts afresh
+        kind.add(m, GameTime(7, 1), -1);
+        EXPECT_EQ(std::vector<int>({-1}), kind.senders(m));
+        for (int i = 0; i < max; ++i) kind.add(m, GameTime(7, 1), i);
+        EXPECT_EQ(range(0, max - 1), kind.senders(m));
     }
 }
