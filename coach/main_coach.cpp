@@ -8,6 +8,7 @@ SampleCoach agent;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An exit signal ends the session in the event loop: this line, one "(bye)", status 1.
+    // An exit signal ends the program in every phase: this line, one "(bye)" while a session
+    // lives, status 1.
     return orvik::runAgentMain(agent, argc, argv, "Killed. Exiting...", "main_coach", __LINE__);
 }

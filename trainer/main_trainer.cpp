@@ -8,7 +8,7 @@ SampleTrainer agent;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An exit signal ends the session in the event loop: this line, status 1.
+    // An exit signal ends the program in every phase: this line, status 1.
     return orvik::runAgentMain(agent, argc, argv, "Killed. Exiting trainer...", "main_trainer.cpp",
                                __LINE__);
 }

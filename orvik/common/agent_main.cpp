@@ -11,6 +11,12 @@
 
 namespace orvik {
 
+namespace {
+
+void finalizeAgent(void* agent) { static_cast<SoccerAgent*>(agent)->finalize(); }
+
+}  // namespace
+
 int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
                  const char* source, int line) {
     if (!installExitSignalRecorder(killed_line)) {
@@ -21,11 +27,16 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_l
     }
 
     BasicClient client;
+    // The watchdog's end says goodbye for a session that is still alive; removed before the
+    // client goes.
+    setExitSignalFarewell(&finalizeAgent, &agent);
 
     const bool initialised = agent.init(&client, argc, argv);
-    if (initialised) {
+    // A signal during the options is not followed by a connection.
+    if (initialised && recordedExitSignal() == 0) {
         client.run(&agent);
     }
+    setExitSignalFarewell(nullptr, nullptr);
     // A signal that came after the loop's last wait is not lost: it still ends with status 1.
     if (recordedExitSignal() != 0 || exitSignalPending()) {
         reportExitSignal();

@@ -36,6 +36,7 @@ BasicClient::BasicClient()
       M_interval_limit_msec(0),
       M_compression_level(0),
       M_accepted_count(0),
+      M_receive_budget(-1),
       M_farewell_ready(0) {
     std::memset(M_buffer, 0, sizeof(M_buffer));
 }
@@ -60,9 +61,8 @@ void BasicClient::run(SoccerAgent* agent) {
     fd_set read_fds;
     FD_ZERO(&read_fds);
     FD_SET(fd, &read_fds);
-    // The exit signals are let in only while the loop waits (exit_signals.h).
-    sigset_t wait_mask;
-    const sigset_t* wait_mask_ptr = exitSignalWaitMask(&wait_mask) ? &wait_mask : nullptr;
+    // The exit signals are held back only from the check to the wait (exit_signals.h).
+    ExitSignalWindow window;
 
     typedef std::chrono::steady_clock Clock;
     int timeout_count = 0;
@@ -73,7 +73,11 @@ void BasicClient::run(SoccerAgent* agent) {
     long interval_msec = 0;
     Clock::time_point deadline;
 
-    while (isServerAlive() && recordedExitSignal() == 0) {
+    for (;;) {
+        window.hold();
+        if (!isServerAlive() || recordedExitSignal() != 0) {
+            break;
+        }
         if (!waiting) {
             interval_msec = M_interval_msec;
             deadline = Clock::now() + std::chrono::milliseconds(interval_msec);
@@ -90,19 +94,24 @@ void BasicClient::run(SoccerAgent* agent) {
         timeout.tv_sec = static_cast<time_t>(remaining_usec / 1000000);
         timeout.tv_nsec = static_cast<long>(remaining_usec % 1000000) * 1000L;
 
-        const int ret = ::pselect(fd + 1, &fds, nullptr, nullptr, &timeout, wait_mask_ptr);
+        const int ret = ::pselect(fd + 1, &fds, nullptr, nullptr, &timeout, window.waitMask());
+        const int wait_errno = errno;
+        window.release();
         if (ret < 0) {
-            if (errno == EINTR) {
+            if (wait_errno == EINTR) {
                 // A signal came: an exit signal ends the loop above, any other one resumes the
                 // same wait.
                 continue;
             }
+            errno = wait_errno;
             std::perror("select");
             break;
         }
         if (ret > 0) {
             const unsigned long accepted_before = M_accepted_count;
+            M_receive_budget = MAX_DATAGRAMS_PER_WAKE_UP;
             agent->handleMessage();
+            M_receive_budget = -1;
             if (M_accepted_count != accepted_before) {
                 timeout_count = 0;
                 waited_msec = 0;
@@ -119,6 +128,7 @@ void BasicClient::run(SoccerAgent* agent) {
         timeout_count = addSaturated(timeout_count, 1);
         agent->handleTimeout(timeout_count, waited_msec);
     }
+    window.release();
 
     if (recordedExitSignal() != 0) {
         reportExitSignal();
@@ -198,6 +208,13 @@ int BasicClient::recvMessage() {
     }
 
     for (;;) {
+        // The drain of one wake-up is bounded, and an exit signal ends it at once.
+        if (M_receive_budget == 0 || recordedExitSignal() != 0) {
+            return 0;
+        }
+        if (M_receive_budget > 0) {
+            --M_receive_budget;
+        }
         const int n = M_socket->receive(M_buffer, MAX_MESG);
         if (n <= 0) {
             return n;

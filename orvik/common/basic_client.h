@@ -19,6 +19,10 @@ class BasicClient {
   public:
     // Largest datagram read; the buffer holds one more byte for a terminating NUL.
     static const int MAX_MESG = 8192;
+    // Datagrams read from the socket in one wake-up of the loop: a few steps of a full match (a
+    // few dozen each) and the whole greeting, few enough that no flood from the server keeps
+    // the loop from its check for long.
+    static const int MAX_DATAGRAMS_PER_WAKE_UP = 128;
 
   private:
     boost::shared_ptr<UDPSocket> M_socket;
@@ -33,6 +37,8 @@ class BasicClient {
     std::string M_received_message;
     // Datagrams handed on by recvMessage; the loop resets its counters when it moves.
     unsigned long M_accepted_count;
+    // Datagrams recvMessage may still read in this wake-up of the loop; -1 outside the loop.
+    int M_receive_budget;
     std::string M_farewell;                  // the last message, with its NUL
     std::string M_farewell_compressed;       // the same as a datagram at the current level
     volatile sig_atomic_t M_farewell_ready;  // 0 none, 1 plain, 2 compressed
@@ -48,8 +54,9 @@ class BasicClient {
 
     // handleStart, then handleMessage / handleTimeout until the alive flag is cleared, an exit
     // signal is recorded (exit_signals.h: the killed line is printed first) or the wait fails,
-    // then handleExit. The wait is the only place that lets the exit signals in; another signal
-    // resumes it. Each wait lasts the interval read when it began; only a datagram
+    // then handleExit. The exit signals are held back only from the loop's check to its wait,
+    // which lets them in (ExitSignalWindow); the handlers run with them let in, and another
+    // signal resumes the wait. Each wait lasts the interval read when it began; only a datagram
     // that recvMessage handed on during handleMessage ends it early and resets the counters, so
     // discarded datagrams (foreign, corrupt, too large) cannot keep the program waiting. The
     // counters given to handleTimeout stop at the largest int.
@@ -74,7 +81,10 @@ class BasicClient {
     // previous level (the current one when the level is refused).
     int setCompressionLevel(const int level);
 
-    // Bytes read (> 0), 0 when nothing usable is waiting, -1 on an error.
+    // Bytes read (> 0), 0 when nothing usable is waiting, -1 on an error. Also 0 once an exit
+    // signal is recorded, and, within one handleMessage of the loop, once it has read
+    // MAX_DATAGRAMS_PER_WAKE_UP datagrams (discarded ones included): the rest waits for the
+    // next wake-up, which follows at once. Outside the loop no budget applies.
     int recvMessage();
 
     // Sends the text with its NUL as one datagram; what the socket returned, or 0.

@@ -1,10 +1,17 @@
 #include "orvik/common/exit_signals.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace orvik {
 
@@ -12,8 +19,20 @@ namespace {
 
 volatile std::sig_atomic_t g_exit_signal = 0;
 const char* g_killed_line = nullptr;
+// The killed line with its line end, made at installation: the watchdog's end writes it as is.
+// A plain array, so that it outlives every destructor at the program's exit (a longer line is
+// cut).
+char g_killed_text[512];
+std::size_t g_killed_size = 0;
 bool g_recorder_installed = false;
-bool g_reported = false;
+// 0 the killed line not printed, 1 reportExitSignal has begun (the line is its to print).
+volatile std::sig_atomic_t g_line_claimed = 0;
+
+timer_t g_watchdog;
+volatile std::sig_atomic_t g_watchdog_made = 0;
+
+void (*volatile g_farewell)(void*) = nullptr;
+void* volatile g_farewell_context = nullptr;
 
 void exitSignalSet(sigset_t* set) {
     sigemptyset(set);
@@ -22,15 +41,55 @@ void exitSignalSet(sigset_t* set) {
     sigaddset(set, SIGHUP);
 }
 
+// The three and the watchdog's: what no handler of the rule may be cut by.
+void heldSignalSet(sigset_t* set) {
+    exitSignalSet(set);
+    sigaddset(set, EXIT_WATCHDOG_SIGNAL);
+}
+
+// The end of a program that could not end in the orderly way: async-signal-safe calls only.
+[[noreturn]] void endAtOnce() {
+    void (*const farewell)(void*) = g_farewell;
+    if (farewell) {
+        farewell(g_farewell_context);
+    }
+    if (g_line_claimed == 0 && g_killed_size > 0) {
+        g_line_claimed = 1;
+        // Only when it goes out at once: a full pipe on fd 2 must not hold the end.
+        struct pollfd out;
+        out.fd = 2;
+        out.events = POLLOUT;
+        out.revents = 0;
+        if (::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT)) {
+            const ssize_t ignored = ::write(2, g_killed_text, g_killed_size);
+            (void)ignored;
+        }
+    }
+    ::_exit(1);
+}
+
+void watchdogFired(int) { endAtOnce(); }
+
+bool armWatchdog() {
+    if (!g_watchdog_made) {
+        return false;
+    }
+    struct itimerspec when;
+    std::memset(&when, 0, sizeof(when));
+    when.it_value.tv_sec = EXIT_WATCHDOG_MSEC / 1000;
+    when.it_value.tv_nsec = (EXIT_WATCHDOG_MSEC % 1000) * 1000000L;
+    return ::timer_settime(g_watchdog, 0, &when, nullptr) == 0;
+}
+
 }  // namespace
 
 bool installExitSignalHandler(void (*handler)(int)) {
     struct sigaction sig_action;
     std::memset(&sig_action, 0, sizeof(sig_action));
     sig_action.sa_handler = handler;
-    // No SA_RESTART: the loop's wait must return when a signal comes.
-    sig_action.sa_flags = 0;
-    exitSignalSet(&sig_action.sa_mask);
+    // Ordinary calls resume after the handler; the loop's wait still returns (never restarted).
+    sig_action.sa_flags = SA_RESTART;
+    heldSignalSet(&sig_action.sa_mask);
     return sigaction(SIGINT, &sig_action, nullptr) == 0 &&
            sigaction(SIGTERM, &sig_action, nullptr) == 0 &&
            sigaction(SIGHUP, &sig_action, nullptr) == 0;
@@ -38,16 +97,50 @@ bool installExitSignalHandler(void (*handler)(int)) {
 
 bool installExitSignalRecorder(const char* killed_line) {
     g_killed_line = killed_line;
-    // Blocked before the handler is in place: a signal from here on waits for the loop.
-    blockExitSignals();
-    if (!installExitSignalHandler(&recordExitSignal)) {
+    g_killed_size = 0;
+    if (killed_line) {
+        const std::size_t size = std::min(std::strlen(killed_line), sizeof(g_killed_text) - 1);
+        std::memcpy(g_killed_text, killed_line, size);
+        g_killed_text[size] = '\n';
+        g_killed_size = size + 1;
+    }
+
+    if (!g_watchdog_made) {
+        struct sigevent event;
+        std::memset(&event, 0, sizeof(event));
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = EXIT_WATCHDOG_SIGNAL;
+        if (::timer_create(CLOCK_MONOTONIC, &event, &g_watchdog) != 0) {
+            return false;
+        }
+        g_watchdog_made = 1;
+    }
+    struct sigaction watchdog;
+    std::memset(&watchdog, 0, sizeof(watchdog));
+    watchdog.sa_handler = &watchdogFired;
+    watchdog.sa_flags = SA_RESTART;
+    heldSignalSet(&watchdog.sa_mask);
+    if (sigaction(EXIT_WATCHDOG_SIGNAL, &watchdog, nullptr) != 0 ||
+        !installExitSignalHandler(&recordExitSignal)) {
         return false;
     }
     g_recorder_installed = true;
+
+    sigset_t set;
+    heldSignalSet(&set);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     return true;
 }
 
-void recordExitSignal(int signal) { g_exit_signal = signal; }
+void recordExitSignal(int signal) {
+    if (g_exit_signal != 0) {
+        endAtOnce();
+    }
+    const int saved_errno = errno;
+    g_exit_signal = signal;
+    armWatchdog();
+    errno = saved_errno;
+}
 
 int recordedExitSignal() { return g_exit_signal; }
 
@@ -61,11 +154,19 @@ bool exitSignalPending() {
 }
 
 void reportExitSignal() {
-    if (g_reported || !g_killed_line) {
+    if (g_line_claimed != 0 || !g_killed_line) {
         return;
     }
-    g_reported = true;
-    std::cerr << g_killed_line << std::endl;
+    g_line_claimed = 1;
+    // One write: the watchdog's end never finds half a line of its own making.
+    std::cerr << std::string(g_killed_line) + "\n" << std::flush;
+}
+
+void setExitSignalFarewell(void (*farewell)(void*), void* context) {
+    ExitSignalGuard guard;
+    g_farewell = nullptr;
+    g_farewell_context = context;
+    g_farewell = farewell;
 }
 
 bool exitSignalWaitMask(sigset_t* mask) {
@@ -86,13 +187,34 @@ void blockExitSignals() {
 
 ExitSignalGuard::ExitSignalGuard() : M_ok(false) {
     sigset_t set;
-    exitSignalSet(&set);
+    heldSignalSet(&set);
     M_ok = sigprocmask(SIG_BLOCK, &set, &M_saved) == 0;
 }
 
 ExitSignalGuard::~ExitSignalGuard() {
     if (M_ok) {
         sigprocmask(SIG_SETMASK, &M_saved, nullptr);
+    }
+}
+
+ExitSignalWindow::ExitSignalWindow() : M_active(false) {
+    if (sigprocmask(SIG_BLOCK, nullptr, &M_outside) != 0) {
+        return;
+    }
+    M_active = exitSignalWaitMask(&M_wait);
+}
+
+ExitSignalWindow::~ExitSignalWindow() { release(); }
+
+void ExitSignalWindow::hold() {
+    if (M_active) {
+        blockExitSignals();
+    }
+}
+
+void ExitSignalWindow::release() {
+    if (M_active) {
+        sigprocmask(SIG_SETMASK, &M_outside, nullptr);
     }
 }
 

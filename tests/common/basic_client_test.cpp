@@ -251,6 +251,42 @@ TEST(BasicClientTest, IntervalChangeAppliesToTheNextWait) {
     EXPECT_GE(agent.timeout_times[2] - agent.timeout_times[1], std::chrono::milliseconds(99));
 }
 
+// A backlog larger than one wake-up's budget is handed on in two wake-ups, one right after the
+// other; outside the loop a drain takes all that waits.
+TEST(BasicClientTest, AWakeUpReadsAtMostItsBudgetAndTheRestFollowsAtOnce) {
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+    // Fits the receive queue of a loopback socket (some 250 short datagrams).
+    const std::size_t backlog = BasicClient::MAX_DATAGRAMS_PER_WAKE_UP + 72;
+    const auto sendBacklog = [&] {
+        for (std::size_t i = 0; i < backlog; ++i) {
+            ASSERT_TRUE(server.send("(think " + std::to_string(i) + ")"));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(sendBacklog());
+
+    ScriptedAgent agent(client);
+    std::vector<std::size_t> handed_on;
+    agent.on_start = [](BasicClient&) { return true; };
+    agent.on_message = [&](BasicClient& c) {
+        handed_on.push_back(agent.texts.size());
+        if (agent.texts.size() >= backlog) c.setServerAlive(false);
+    };
+    agent.on_timeout = [](BasicClient& c, int, int) { c.setServerAlive(false); };
+    client.run(&agent);
+    EXPECT_EQ((std::vector<std::size_t>{BasicClient::MAX_DATAGRAMS_PER_WAKE_UP, backlog}),
+              handed_on);
+    EXPECT_TRUE(agent.timeouts.empty());
+    ASSERT_EQ(backlog, agent.texts.size());
+    EXPECT_EQ("(think " + std::to_string(backlog - 1) + ")", agent.texts.back());
+
+    ASSERT_NO_FATAL_FAILURE(sendBacklog());
+    std::size_t drained = 0;
+    while (client.recvMessage() > 0) ++drained;
+    EXPECT_EQ(backlog, drained);
+}
+
 TEST(BasicClientTest, NothingWaitingLeavesTheMessage) {
     StandInServer server;
     BasicClient client;

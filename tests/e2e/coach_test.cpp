@@ -503,8 +503,9 @@ TEST_F(CoachProgramTest, SignalSaysByeAndEndsWithStatusOne) {
 }
 
 TEST_F(CoachProgramTest, SignalDuringTheProgramsOwnExit) {
-    // Either the handler ends the program first, or the signal stays pending: never a second
-    // "(bye)".
+    // Either the signal reaches the program before it has given its status (status 1 and the
+    // killed line, also after the loop's last wait: ExitSignalRecorderTest), or the program has
+    // ended by itself first: never a second "(bye)".
     signalDuringTheProgramsOwnExit("Killed. Exiting...\n", 30, [](StandInServer& srv) {
         EXPECT_TRUE(srv.expect(StandInServer::literal("(bye)"), kWait));
         EXPECT_EQ(1u, countOf(srv.receivedTexts(), "(bye)"));

@@ -450,7 +450,9 @@ TEST_F(TrainerProgramTest, AConfirmationThatWasNotAskedForChangesNothing) {
 }
 
 TEST_F(TrainerProgramTest, SignalDuringTheProgramsOwnExit) {
-    // Either the handler ends the program first, or the signal stays pending.
+    // Either the signal reaches the program before it has given its status (status 1 and the
+    // killed line, also after the loop's last wait: ExitSignalRecorderTest), or the program has
+    // ended by itself first.
     signalDuringTheProgramsOwnExit("Killed. Exiting trainer...\n", 30);
 }
 
