@@ -158,11 +158,11 @@ bool TrainerAgent::sendCommand(const TrainerCommand& command) {
     }
     if (M_client && M_client->sendMessage(str.c_str()) > 0) {
         if (str != "(done)") {
-            std::cout << "OK send command [" << str << "]" << std::endl;
+            std::cout << "OK send command [" << printable(str) << "]" << std::endl;
         }
         return true;
     }
-    std::cout << "failed to send command [" << str << "]" << std::endl;
+    std::cout << "failed to send command [" << printable(str) << "]" << std::endl;
     return false;
 }
 

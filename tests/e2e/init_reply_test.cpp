@@ -219,12 +219,25 @@ TEST(InitReplyTest, ARefusalReachesTheTerminalEscapedAndCut) {
 }
 
 // Within a session the server's words are escaped on every line that prints them, on both
-// streams, and printed whole; the line feed that ends a reply is no part of the line.
+// streams, and printed whole; the line feed that ends a reply is no part of the line. The
+// coach's hearing (a sender it cannot read, a ball message it cannot decode) is among them.
 TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
     const std::string hostile = "\x1b[2J\x1b]0;owned\x07\nline";
     const std::string escaped = "\\x1b[2J\\x1b]0;owned\\x07\\x0aline";
     // Long, within the client's receive buffer.
     const std::string long_tail(4 * 1024, 'y');
+    // Messages whose readers print a part of them: a view without its ball, a parameter the
+    // agents do not know, a player type that cannot be read.
+    const std::vector<std::string> readers = {
+        "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) " + hostile + ")",
+        "(server_param (" + hostile + " 1))",
+        "(player_type (id " + hostile + "))",
+    };
+    const std::string view_line = " ***ERROR*** invalide message(2)  " + escaped + ")]";
+    const std::string param_line =
+        "***ERROR*** RCSSParamParser. unknown parameter name or invalid value. name=[" + escaped +
+        "] value=[1]";
+    const std::string type_line = "PlayerType id read error. (player_type (id " + escaped + "))";
     const struct {
         const Program* program;
         std::vector<std::string> sent;
@@ -233,16 +246,25 @@ TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
     } cases[] = {
         {&kCoach,
          {"(warning " + hostile + ")\n", "(" + hostile + long_tail + ")",
-          "(ok team_names (team l Orcas))\n", "(ok eye " + hostile + ")"},
+          "(ok team_names (team l Orcas))\n", "(ok eye " + hostile + ")",
+          "(hear 0 (p" + hostile + ")", "(hear 0 (p \"Orcas\" 2) \"b" + hostile + "\")"},
          {"Orcas coach: [-1, 0] recv (warning " + escaped + ")",
-          "Orcas coach: [-1, 0] received unsupported Message : [(" + escaped + long_tail + ")]"},
+          "Orcas coach: [-1, 0] received unsupported Message : [(" + escaped + long_tail + ")]",
+          view_line, param_line, type_line,
+          " ***ERROR*** CoachAudioSensor::parsePlayerMessage() heard unsupported message. [(hear "
+          "0 (p" +
+              escaped + ")]",
+          " ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected communication message. "
+          "[\\x1b[2J\\x1b]",
+          "***ERROR*** BallMessageParser::parse() Failed to decode ball [" + escaped + "]"},
          {"Orcas coach: [-1, 0] recv (ok team_names (team l Orcas))",
           "Orcas coach: [-1, 0] recv (ok eye " + escaped + ")"}},
         {&kTrainer,
          {"(warning " + hostile + ")\n", "(" + hostile + long_tail + ")",
           "(ok team_names (team l Orcas))\n", "(ok ear " + hostile + ")"},
          {"trainer: [0, 0] recv (warning " + escaped + ")",
-          "trainer:[0, 0] received unsupported Message : [(" + escaped + long_tail + ")]"},
+          "trainer:[0, 0] received unsupported Message : [(" + escaped + long_tail + ")]",
+          view_line, param_line, type_line},
          {"trainer: [0, 0] recv (ok team_names (team l Orcas))",
           "trainer: [0, 0] recv (ok ear " + escaped + ")"}},
     };
@@ -258,14 +280,18 @@ TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
         for (const std::string& msg : c.sent) {
             ASSERT_TRUE(server.send(msg));
         }
+        for (const std::string& msg : readers) {
+            ASSERT_TRUE(server.send(msg));
+        }
         ASSERT_TRUE(server.send(c.program->time_over));
         const ProcessResult r = child.wait(kWait);
         EXPECT_EQ(0, r.exit_status) << r.err;
         EXPECT_FALSE(holdsControlBytes(r.err));
         EXPECT_FALSE(holdsControlBytes(r.out));
         for (const std::string& line : c.err_lines) {
-            EXPECT_TRUE(contains(r.err, line + "\n")) << line.substr(0, 60) << "\n"
-                                                      << r.err.substr(0, 2000);
+            EXPECT_TRUE(contains(r.err, line + "\n"))
+                << line.substr(0, 60) << "\n"
+                << r.err.substr(r.err.size() > 1500 ? r.err.size() - 1500 : 0);
         }
         for (const std::string& line : c.out_lines) {
             EXPECT_TRUE(contains(r.out, line + "\n")) << line.substr(0, 60) << "\n"
