@@ -231,6 +231,7 @@ TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
     const std::vector<std::string> readers = {
         "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) " + hostile + ")",
         "(server_param (" + hostile + " 1))",
+        "(server_param (synch_mode " + hostile + ")(slow_down_factor " + hostile + "))",
         "(player_type (id " + hostile + "))",
     };
     const std::string view_line = " ***ERROR*** invalide message(2)  " + escaped + ")]";
