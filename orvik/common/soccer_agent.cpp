@@ -58,8 +58,8 @@ void SoccerAgent::failStartAtWrongPort(const InitReply answered, const InitReply
                                        const int own_port) {
     if (M_client) {
         // "(bye)", whatever farewell the agent registered: a player's port takes it as the
-        // client's leaving. (The real server's trainer port answers it with an error and keeps
-        // its trainer; the word costs nothing there.)
+        // client's leaving. The real server's trainer port answers it with an error instead;
+        // that answer finds the program's port closed, and the server then lets its trainer go.
         M_client->setFarewellMessage("(bye)");
         sendByeCommand();
     }

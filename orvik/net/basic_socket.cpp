@@ -17,7 +17,7 @@ namespace orvik {
 
 namespace {
 
-// Foreign datagrams (and refusals) skipped by one receive before it reports nothing waiting, so
+// Foreign datagrams (and ICMP reports) skipped by one receive before it reports nothing waiting, so
 // that a flood cannot hold the caller inside the receive.
 const int MAX_SKIPPED_DATAGRAMS = 256;
 

@@ -68,8 +68,8 @@ class BasicSocket {
     // check here still drops those that were queued before), and sends still go to the preset
     // address. An ICMP error for an earlier datagram (the port closing behind a connected
     // socket, a firewall's refusal: isIcmpReportedError) is no error here: the receive reads on
-    // (nothing lost, nothing handed on). One call discards
-    // at most a few hundred datagrams and then gives 0, even if more are waiting.
+    // (nothing lost, nothing handed on). One call discards at most a few hundred datagrams and
+    // then gives 0, even if more are waiting.
     int receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port);
 
     int writeToStream(const char* data, const unsigned int len);
