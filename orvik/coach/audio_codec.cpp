@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/server_param.h"
 #include "orvik/types.h"
 
@@ -134,7 +135,7 @@ double AudioCodec::decodeSpeedL1(char c) const {
     const int index = charToIndex(c);
     if (index < 0) {
         std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeSpeedL1."
-                  << " Unsupported character [" << c << "]" << std::endl;
+                  << " Unsupported character [" << printable(std::string(1, c)) << "]" << std::endl;
         return ERROR_VALUE;
     }
     return index * 0.1 - 3.0;
@@ -155,7 +156,7 @@ double AudioCodec::decodeCharToPercentage(char c) const {
     if (index < 0) {
         std::cerr << "audio_codec: " << __LINE__
                   << " ***ERROR*** AudioCodec::decodeCharToPercentage."
-                  << " Unsupported character [" << c << "]" << std::endl;
+                  << " Unsupported character [" << printable(std::string(1, c)) << "]" << std::endl;
         return ERROR_VALUE;
     }
     return index / 73.0;
@@ -182,7 +183,8 @@ double AudioCodec::decodeStr2ToCoord(char c1, char c2, const double& norm_factor
     const int i2 = i1 < 0 ? -1 : charToIndex(c2);
     if (i2 < 0) {
         std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStr2ToCoord()."
-                  << " Unsupported character [" << (i1 < 0 ? c1 : c2) << "]" << std::endl;
+                  << " Unsupported character [" << printable(std::string(1, i1 < 0 ? c1 : c2))
+                  << "]" << std::endl;
         return ERROR_VALUE;
     }
     return (i1 + BASE * i2) * 0.1 - norm_factor;
@@ -213,20 +215,20 @@ std::string AudioCodec::encodeCoordToStr2(const double& value, const double& nor
 Vector2D AudioCodec::decodeStr4ToPos(const std::string& msg) const {
     if (msg.size() < 4) {
         std::cerr << "AudioCodec::decodeStr4ToPos(). "
-                  << "message length is too short " << msg << std::endl;
+                  << "message length is too short " << printableReply(msg) << std::endl;
         return Vector2D::INVALIDATED;
     }
     const double x = decodeStr2ToCoord(msg[0], msg[1], 57.5);
     if (x == ERROR_VALUE) {
         std::cerr << "AudioCodec::decodeStr4ToPos(). "
-                  << "Unexpected x value " << msg << std::endl;
+                  << "Unexpected x value " << printableReply(msg) << std::endl;
         return Vector2D::INVALIDATED;
     }
     const double y = decodeStr2ToCoord(msg[2], msg[3], 39.0);
     if (y == ERROR_VALUE) {
         // The same text as for x.
         std::cerr << "AudioCodec::decodeStr4ToPos(). "
-                  << "Unexpected x value " << msg << std::endl;
+                  << "Unexpected x value " << printableReply(msg) << std::endl;
         return Vector2D::INVALIDATED;
     }
     return Vector2D(x, y);
@@ -242,7 +244,7 @@ bool AudioCodec::decodeStrToInt64(const std::string& msg, std::int64_t* value) c
     }
     if (msg.size() > INT64_DIGITS_MAX) {
         std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStrToInt64."
-                  << " Too long for a 64-bit value. [" << msg << "]" << std::endl;
+                  << " Too long for a 64-bit value. [" << printableReply(msg) << "]" << std::endl;
         return false;
     }
     // Most significant digit first; the sum of 10 digits stays below 74^10.
@@ -251,7 +253,8 @@ bool AudioCodec::decodeStrToInt64(const std::string& msg, std::int64_t* value) c
         const int index = charToIndex(c);
         if (index < 0) {
             std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStrToInt64."
-                      << " Unexpected communication message. [" << msg << "]" << std::endl;
+                      << " Unexpected communication message. [" << printableReply(msg) << "]"
+                      << std::endl;
             return false;
         }
         sum = sum * BASE + index;

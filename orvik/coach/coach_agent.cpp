@@ -364,32 +364,34 @@ void CoachAgent::parse(const char* msg) {
         analyzeInclude(msg);
     } else {
         std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " received unsupported Message : [" << msg << "]" << std::endl;
+                  << " received unsupported Message : [" << printableReply(msg) << "]" << std::endl;
     }
 }
 
 void CoachAgent::analyzeError(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
-              << std::endl;
-    if (!sessionBegun()) {
-        // The server answers a refused init with an error ("(error no_such_team)", ...).
+    // Before the session an error answers the init: quoted as the failed-start line quotes it.
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
+              << (sessionBegun() ? printableReply(msg) : quotedReply(msg)) << std::endl;
+    if (!sessionBegun() && !startFailed()) {
+        // The server answers a refused init with an error ("(error no_such_team)", ...). Once
+        // the start has failed, an error is the answer to the "(bye)" of failStartAtWrongPort.
         failStart(refusedInitReason(msg));
     }
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
-              << std::endl;
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
+              << printableReply(msg) << std::endl;
 }
 
 void CoachAgent::analyzeScore(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
-              << std::endl;
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
+              << printableReply(msg) << std::endl;
 }
 
 void CoachAgent::analyzeInclude(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv " << msg
-              << std::endl;
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
+              << printableReply(msg) << std::endl;
 }
 
 bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
@@ -397,7 +399,8 @@ bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
     long cycle = 0;
     if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
         std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
-                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+                  << " ***ERROR*** failed to parse time msg=[" << printableReply(msg) << "]"
+                  << std::endl;
         return false;
     }
     updateCurrentTime(cycle, by_see_global);
@@ -451,7 +454,7 @@ void CoachAgent::analyzeHear(const char* msg) {
     char sender[128];
     if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
         std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " Error. failed to parse audio sender. [" << msg << std::endl;
+                  << " Error. failed to parse audio sender. [" << printableReply(msg) << std::endl;
         return;
     }
     if (!std::strcmp(sender, "referee")) {
@@ -466,7 +469,7 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     char mode[512];
     if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
         std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+                  << " ***ERROR*** Failed to scan playmode." << printableReply(msg) << std::endl;
         return;
     }
     if (!M_impl->M_game_mode.update(mode, currentTime())) {
@@ -507,7 +510,7 @@ void CoachAgent::analyzeChangePlayerType(const char* msg) {
             return;
         }
     }
-    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+    std::cerr << " ***ERROR*** parse error. " << printableReply(msg) << std::endl;
 }
 
 void CoachAgent::analyzePlayerType(const char* msg) { handlePlayerType(msg, M_config.version()); }
@@ -544,18 +547,18 @@ void CoachAgent::analyzeOK(const char* msg) {
             M_client->setCompressionLevel(level);
         } else if (!isRequestedCompression(M_config.compression())) {
             std::cerr << team << " coach: " << t << " ***ERROR*** compression was not asked for. "
-                      << msg << std::endl;
+                      << printableReply(msg) << std::endl;
         } else {
-            std::cerr << team << " coach: " << t << " ***ERROR*** parse error. " << msg
-                      << std::endl;
+            std::cerr << team << " coach: " << t << " ***ERROR*** parse error. "
+                      << printableReply(msg) << std::endl;
         }
     } else if (startsWith(msg, "(ok eye ")) {
-        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
     } else if (startsWith(msg, "(ok team_names ")) {
-        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
         analyzeTeamNames(msg);
     } else {
-        std::cout << team << " coach: " << t << " recv " << msg << std::endl;
+        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
     }
 }
 
@@ -570,7 +573,7 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
         return;
     }
     std::cout << M_config.teamName() << " coach: " << M_worldmodel.time()
-              << " recv illegal message. " << msg << std::endl;
+              << " recv illegal message. " << printableReply(msg) << std::endl;
 }
 
 void CoachAgent::analyzeTeamNames(const char* msg) {
@@ -578,12 +581,18 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
-    char side = '?';
-    const bool read = std::sscanf(msg, "(init %c ok)", &side) == 1;
-    if (!read || (side != 'l' && side != 'r')) {
-        if (read) {
+    SideID our_side = NEUTRAL;
+    const InitReply reply = readInitReply(msg, &our_side);
+    if (reply != InitReply::OnlineCoach) {
+        if (!sessionBegun() && reply != InitReply::NotAccepted) {
+            failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
+            return;
+        }
+        // A bare "(init " has nothing to show.
+        const char* rest = msg + std::strlen("(init");
+        if (rest[std::strspn(rest, " \t\r\n")] != '\0') {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                      << " received unexpected init message. " << msg << std::endl;
+                      << " received unexpected init message. " << quotedReply(msg) << std::endl;
         }
         if (!sessionBegun()) {
             failStart(refusedInitReason(msg));
@@ -592,7 +601,6 @@ void CoachAgent::analyzeInit(const char* msg) {
         return;
     }
     beginSession();
-    const SideID our_side = side == 'l' ? LEFT : RIGHT;
     M_worldmodel.init(our_side);
     // The server has put our team on that side: views place its players there from now on.
     setKnownTeamName(our_side, M_config.teamName(), M_impl->M_visual, M_worldmodel);

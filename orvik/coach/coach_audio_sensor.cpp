@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/scan_reader.h"
 #include "orvik/types.h"
@@ -63,7 +64,7 @@ const char* findSaidText(const char* p, char* end_char) {
 
 void reportUnsupported(const char* msg, const GameTime& current) {
     std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
-              << " heard unsupported message. [" << msg << "]" << std::endl;
+              << " heard unsupported message. [" << printableReply(msg) << "]" << std::endl;
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ void CoachAudioSensor::parsePlayerMessage(const char* msg, const GameTime& curre
     const std::string::size_type end = message.message_.rfind(end_char);
     if (end == std::string::npos) {
         std::cerr << current << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                  << " Illegal quated message. [" << message.message_ << "]" << std::endl;
+                  << " Illegal quated message. [" << printableReply(message.message_) << "]"
+                  << std::endl;
         return;
     }
     message.message_.erase(end);
@@ -168,8 +170,8 @@ void CoachAudioSensor::parseTrainerMessage(const char* msg, const GameTime& curr
     long time = 0;
     std::string sender;
     if (!(r.match(" ( hear") && r.readLong(&time) && r.readWord(TEAM_TOKEN_MAX, &sender))) {
-        std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
-                  << std::endl;
+        std::cerr << current << " ***ERRORR*** failed to parse trainer message. ["
+                  << printableReply(msg) << "]" << std::endl;
         return;
     }
     r.skipSpace();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/scan_reader.h"
 
 namespace orvik {
@@ -273,7 +274,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
     double b[4];
     if (!readBall(&r, v7 ? " ((b)" : " ((ball)", b)) {
         std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(2) "
-                  << r.pos() << ']' << std::endl;
+                  << printableReply(r.pos()) << ']' << std::endl;
         return false;
     }
     ball->setPos(b[0], b[1]);
@@ -289,20 +290,20 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
         int unum = Unum_Unknown;
         if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
-                      << r.pos() << ']' << std::endl;
+                      << printableReply(r.pos()) << ']' << std::endl;
             break;
         }
         if (players->size() >= GlobalVisualSensor::MAX_VIEW_PLAYERS) {
             std::cerr << "global_visual_sensor " << __LINE__
                       << " ***ERROR*** invalide message(6) more than "
-                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players [" << object << ']'
-                      << std::endl;
+                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players ["
+                      << printableReply(object) << ']' << std::endl;
             break;
         }
         const SideID side = sides->sideOf(token);
         if (side == NEUTRAL) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(4) ["
-                      << object << ']' << std::endl;
+                      << printableReply(object) << ']' << std::endl;
             break;
         }
         GlobalPlayerObject player;
@@ -312,7 +313,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
         double v[6];
         if (!readSixNumbers(&r, v)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(5) ["
-                      << r.pos() << ']' << std::endl;
+                      << printableReply(r.pos()) << ']' << std::endl;
             break;
         }
         player.setPos(v[0], v[1]);
@@ -374,7 +375,7 @@ void GlobalVisualSensor::parseV7(const char* msg) {
         p += 9;
     } else {
         std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(1) "
-                  << msg << std::endl;
+                  << printableReply(msg) << std::endl;
         return;
     }
 
@@ -401,7 +402,7 @@ void GlobalVisualSensor::parseV6(const char* msg) {
         p += 9;
     } else {
         std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(1) "
-                  << msg << ']' << std::endl;
+                  << printableReply(msg) << ']' << std::endl;
         return;
     }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/scan_reader.h"
 
 namespace orvik {
@@ -91,7 +92,7 @@ bool readXpmStrings(std::istream& is, std::vector<std::string>* lines) {
     }
     if (!closed || !readValues(line.c_str(), &v) || !withinLimits(v) || v.colors == 0) {
         std::cerr << "team_graphic " << __LINE__ << ": (read_xpm_header) Illegal xpm header ["
-                  << line << "]" << std::endl;
+                  << printable(line) << "]" << std::endl;
         return false;
     }
     lines->push_back(line);
@@ -99,7 +100,7 @@ bool readXpmStrings(std::istream& is, std::vector<std::string>* lines) {
     for (int i = 0; i < v.colors; ++i) {
         if (!read_quoted_string(is, line) || line.empty()) {
             std::cerr << "team_graphic " << __LINE__ << ": (read_xpm_colors) Illegal xpm color ["
-                      << line << "]" << std::endl;
+                      << printable(line) << "]" << std::endl;
             return false;
         }
         lines->push_back(line);
@@ -108,7 +109,7 @@ bool readXpmStrings(std::istream& is, std::vector<std::string>* lines) {
     for (int i = 0; i < v.height; ++i) {
         if (!read_quoted_string(is, line) || line.size() != static_cast<std::size_t>(v.width)) {
             std::cerr << "team_graphic " << __LINE__ << ": (read_xpm_body) Illegal xpm line ["
-                      << line << "]" << std::endl;
+                      << printable(line) << "]" << std::endl;
             return false;
         }
         lines->push_back(line);
@@ -198,7 +199,8 @@ bool TeamGraphic::createXpmTiles(const char* const* xpm) {
     XpmValues v = {0, 0, 0, 0};
     if (!xpm[0] || !readValues(xpm[0], &v) || v.width <= 0 || v.height <= 0 || v.colors <= 0 ||
         v.cpp <= 0) {
-        std::cerr << "Illegal xpm header line [" << (xpm[0] ? xpm[0] : "") << "]" << std::endl;
+        std::cerr << "Illegal xpm header line [" << printable(xpm[0] ? xpm[0] : "") << "]"
+                  << std::endl;
         return false;
     }
     if (!withinLimits(v)) {
@@ -280,7 +282,8 @@ bool TeamGraphic::parse(const char* msg) {
     XpmValues v = {0, 0, 0, 0};
     if (!r.match(" \"") || !readValues(&r, &v) || !r.match(" \" ") || v.width != TILE_SIZE ||
         v.height != TILE_SIZE || v.colors <= 0 || v.colors > MAX_COLORS || v.cpp != 1) {
-        std::cerr << "Illegal xpm header [" << rest << "]" << std::endl;
+        // The rest of the server's message.
+        std::cerr << "Illegal xpm header [" << printableReply(rest) << "]" << std::endl;
         return false;
     }
 

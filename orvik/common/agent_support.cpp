@@ -121,16 +121,107 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-std::string refusedInitReason(const std::string& reply) {
-    std::string::size_type end = reply.find_last_not_of(" \t\r\n");
-    end = (end == std::string::npos) ? 0 : end + 1;
-    const bool cut = end > MAX_QUOTED_REPLY;
-    std::string reason = "the server refused the init: ";
-    reason += printable(reply.substr(0, cut ? MAX_QUOTED_REPLY : end));
-    if (cut) {
-        reason += "...";
+namespace {
+
+// The length of text without the white space that ends it.
+std::string::size_type trimmedLength(const std::string& text) {
+    const std::string::size_type end = text.find_last_not_of(" \t\r\n");
+    return end == std::string::npos ? 0 : end + 1;
+}
+
+// True when p begins with white space only up to its end.
+bool onlyWhiteSpace(const char* p) {
+    for (; *p != '\0'; ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+            return false;
+        }
     }
-    return reason;
+    return true;
+}
+
+// The words a failed-start line uses for a kind of port.
+const char* portName(const InitReply kind) {
+    switch (kind) {
+        case InitReply::OnlineCoach:
+            return "the online coach's port";
+        case InitReply::Trainer:
+            return "the trainer's port";
+        case InitReply::Player:
+            return "a player's port";
+        case InitReply::NotAccepted:
+            break;
+    }
+    return "another port";
+}
+
+}  // namespace
+
+std::string printableReply(const std::string& text) {
+    return printable(text.substr(0, trimmedLength(text)));
+}
+
+std::string quotedReply(const std::string& text) {
+    const std::string::size_type end = trimmedLength(text);
+    if (end <= MAX_QUOTED_REPLY) {
+        return printable(text.substr(0, end));
+    }
+    return printable(text.substr(0, MAX_QUOTED_REPLY)) + "...";
+}
+
+std::string refusedInitReason(const std::string& reply) {
+    return "the server refused the init: " + quotedReply(reply);
+}
+
+InitReply readInitReply(const char* msg, SideID* side) {
+    static const char kPrefix[] = "(init ";
+    if (!msg || !startsWith(msg, kPrefix)) {
+        return InitReply::NotAccepted;
+    }
+    const char* p = msg + sizeof(kPrefix) - 1;
+    if (startsWith(p, "ok)")) {
+        return onlyWhiteSpace(p + 3) ? InitReply::Trainer : InitReply::NotAccepted;
+    }
+    if ((*p != 'l' && *p != 'r') || p[1] != ' ') {
+        return InitReply::NotAccepted;
+    }
+    const SideID read_side = (*p == 'l') ? LEFT : RIGHT;
+    p += 2;
+    InitReply kind = InitReply::NotAccepted;
+    if (startsWith(p, "ok)")) {
+        kind = InitReply::OnlineCoach;
+        p += 3;
+    } else {
+        // "%2[0-9] %[a-z0-9_])": a player's uniform number and the play mode.
+        int digits = 0;
+        while (digits < 2 && '0' <= p[digits] && p[digits] <= '9') {
+            ++digits;
+        }
+        if (digits == 0 || p[digits] != ' ') {
+            return InitReply::NotAccepted;
+        }
+        p += digits + 1;
+        const char* const word = p;
+        while (('a' <= *p && *p <= 'z') || ('0' <= *p && *p <= '9') || *p == '_') {
+            ++p;
+        }
+        if (p == word || *p != ')') {
+            return InitReply::NotAccepted;
+        }
+        kind = InitReply::Player;
+        ++p;
+    }
+    if (!onlyWhiteSpace(p)) {
+        return InitReply::NotAccepted;
+    }
+    if (side) {
+        *side = read_side;
+    }
+    return kind;
+}
+
+std::string wrongPortReason(const InitReply answered, const InitReply own, const int own_port) {
+    return std::string("the port answered as ") + portName(answered) + "; " + portName(own) +
+           " is " + std::to_string(own_port);
 }
 
 bool isSafeTeamName(const std::string& name) {

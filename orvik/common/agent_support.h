@@ -8,6 +8,7 @@
 #include <string>
 
 #include "orvik/game_time.h"
+#include "orvik/types.h"
 
 namespace orvik {
 
@@ -78,14 +79,41 @@ std::string noSessionMessage(const std::string& host, const int port, const std:
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
 
-// The longest part of a server reply that refusedInitReason quotes, in bytes.
+// A server message (or a part of one) as a line shows it: without the white space that ends it
+// (the server ends some replies with a line feed), then made printable (printable). Every line
+// that prints outside input prints it through this or quotedReply; only the print path pays.
+std::string printableReply(const std::string& text);
+
+// The longest part of a server reply that quotedReply keeps, in bytes.
 const std::size_t MAX_QUOTED_REPLY = 128;
 
+// A reply quoted whole in a line only when short: as printableReply, but cut after
+// MAX_QUOTED_REPLY bytes (before escaping), with "..." after the cut.
+std::string quotedReply(const std::string& text);
+
 // The reason of a failed start whose init the server refused: "the server refused the init: "
-// and the server's reply, without the white space that ends it, cut after MAX_QUOTED_REPLY
-// bytes (then "..." follows) and made printable (printable): the reply is outside input bound
-// for a terminal.
+// and the server's reply as quotedReply gives it.
 std::string refusedInitReason(const std::string& reply);
+
+// What a reply to an init says (see readInitReply). Each kind of client has a port of its own
+// at the server, and the port answers with its own kind of accept.
+enum class InitReply {
+    NotAccepted,  // a refusal or any other text
+    OnlineCoach,  // "(init l ok)" or "(init r ok)": the online coach's port took the client
+    Trainer,      // "(init ok)": the trainer's port took the client
+    Player,       // "(init l 1 before_kick_off)": a player's port took the client as a player
+};
+
+// Reads the reply to an init. The whole reply must be one of the accepts above, with nothing
+// but white space after its ')': a side of 'l' or 'r'; for a player, a uniform number of one or
+// two digits and a play-mode word of lower-case letters, digits and '_'. The side of an online
+// coach's or player's accept goes to *side (when given); anything else leaves it untouched.
+InitReply readInitReply(const char* msg, SideID* side);
+
+// The reason of a failed start whose init a port for another kind of client accepted:
+// "the port answered as the trainer's port; the online coach's port is 6002" (answered names
+// the port that took it, own the kind of the agent, own_port its port).
+std::string wrongPortReason(const InitReply answered, const InitReply own, const int own_port);
 
 // Milliseconds of a count of seconds, computed in 64 bits so that no int option overflows.
 inline long long secondsToMSec(const long long seconds) { return seconds * 1000LL; }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/say_message_parser.h"
 
@@ -34,8 +35,8 @@ class FreeMessageParser : public SayMessageParser {
         }
         if (!hasLength(msg + 1, N)) {
             std::cerr << "orvik/common/free_message_parser:" << __LINE__
-                      << " FreeMessageParser: Illegal message length. message=" << msg + 1
-                      << " must be length " << N << std::endl;
+                      << " FreeMessageParser: Illegal message length. message="
+                      << printableReply(msg + 1) << " must be length " << N << std::endl;
             return -1;
         }
         M_memory->setFreeMessage(sender, std::string(msg + 1, N), current);

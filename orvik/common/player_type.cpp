@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/server_param.h"
 
@@ -124,7 +125,7 @@ bool PlayerType::parseV8(const char* msg) {
     const int n_items =
         std::sscanf(msg, " ( player_type ( %31s %15[-+0123456789] ) %n", word, id_text, &n_read);
     if (n_items != 2 || n_read <= 0 || !textToInt(id_text, &id) || id < 0) {
-        std::cerr << "PlayerType id read error. " << msg << std::endl;
+        std::cerr << "PlayerType id read error. " << printableReply(msg) << std::endl;
         return false;
     }
     M_id = id;
@@ -154,7 +155,7 @@ bool PlayerType::parseV8(const char* msg) {
         n_read = 0;
         if (std::sscanf(p, " ( %31s %127[^)\f\n\r\t\v ] ) %n", name, value_text, &n_read) != 2 ||
             n_read <= 0 || !textToDouble(value_text, &value)) {
-            std::cerr << "PlayerType parameter read error: " << p << std::endl;
+            std::cerr << "PlayerType parameter read error: " << printableReply(p) << std::endl;
             return false;
         }
         p += n_read;
@@ -168,7 +169,7 @@ bool PlayerType::parseV8(const char* msg) {
             }
         }
         if (!found) {
-            std::cerr << "player_type: param name error " << p << std::endl;
+            std::cerr << "player_type: param name error " << printableReply(p) << std::endl;
             return false;
         }
     }
@@ -181,7 +182,7 @@ bool PlayerType::parseV7(const char* msg) {
     int id = -1;
     is >> message_name >> id;
     if (!is || id < 0) {
-        std::cerr << "PlayerType id read error. " << msg << std::endl;
+        std::cerr << "PlayerType id read error. " << printableReply(msg) << std::endl;
         return false;
     }
     M_id = id;
@@ -194,7 +195,7 @@ bool PlayerType::parseV7(const char* msg) {
     for (double* field : fields) {
         double value = 0.0;
         if (!(is >> value)) {
-            std::cerr << "PlayerType parameter read error: " << msg << std::endl;
+            std::cerr << "PlayerType parameter read error: " << printableReply(msg) << std::endl;
             return false;
         }
         *field = value;

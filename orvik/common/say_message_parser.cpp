@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orvik/coach/audio_codec.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/server_param.h"
 
@@ -77,14 +78,14 @@ int BallMessageParser::parse(int sender, const double&, const char* msg, const G
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "***ERROR*** BallMessageParser::parse()"
-                  << " Illegal ball message [" << msg << "]" << std::endl;
+                  << " Illegal ball message [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallMessageParser: Illegal ball info [%s]", msg);
         return -1;
     }
     Vector2D pos, vel;
     if (!codec().decodeStr5ToPosVel(chars(msg, 1, 5), &pos, &vel)) {
         std::cerr << "***ERROR*** BallMessageParser::parse()"
-                  << " Failed to decode ball [" << msg + 1 << "]" << std::endl;
+                  << " Failed to decode ball [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallMessageParser: Failed to decode Ball Info [%s]", msg + 1);
         return -1;
     }
@@ -100,8 +101,8 @@ int PassMessageParser::parse(int sender, const double&, const char* msg, const G
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "PassMessageParser::parse()"
-                  << " Illegal pass pass message [" << msg << "] len = " << std::strlen(msg)
-                  << std::endl;
+                  << " Illegal pass pass message [" << printableReply(msg)
+                  << "] len = " << std::strlen(msg) << std::endl;
         dlog.addText(LOG_LEVEL, "PassMessageParser Failed to decode Pass Info [%s]", msg);
         return -1;
     }
@@ -109,14 +110,14 @@ int PassMessageParser::parse(int sender, const double&, const char* msg, const G
     Vector2D receive_pos;
     if (!codec().decodeStr4ToUnumPos(chars(msg, 1, 4), &receiver, &receive_pos)) {
         std::cerr << "PassMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "PassMessageParser: Failed to decode Pass Info [%s]", msg + 1);
         return -1;
     }
     Vector2D ball_pos, ball_vel;
     if (!codec().decodeStr5ToPosVel(chars(msg, 5, 5), &ball_pos, &ball_vel)) {
         std::cerr << "***ERROR*** PassMessageParser::parse()"
-                  << " Failed to decode ball [" << msg + 5 << "]" << std::endl;
+                  << " Failed to decode ball [" << printableReply(msg + 5) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "PassMessageParser: Failed to decode Ball Info [%s]", msg + 5);
         return -1;
     }
@@ -137,14 +138,15 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "InterceptMessageParser::parse()"
-                  << " Illegal message = [" << msg << "]" << std::endl;
+                  << " Illegal message = [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "AudioSensor: Failed to decode intercept info [%s]", msg);
         return -1;
     }
     const int number = codec().charToIndex(msg[1]);
     if (number < 1 || 22 < number) {
         std::cerr << "InterceptMessageParser::parse() "
-                  << " Illegal player number. message = [" << msg + 1 << "]" << std::endl;
+                  << " Illegal player number. message = [" << printableReply(msg + 1) << "]"
+                  << std::endl;
         dlog.addText(LOG_LEVEL, "InterceptMessageParser: Failed to decode intercept info [%s]",
                      msg + 1);
         return -1;
@@ -152,7 +154,7 @@ int InterceptMessageParser::parse(int sender, const double&, const char* msg,
     const int cycles = codec().charToIndex(msg[2]);
     if (cycles < 0) {
         std::cerr << "InterceptMessageParser::parse() "
-                  << " Illegal cycle. message = [" << msg + 2 << "]" << std::endl;
+                  << " Illegal cycle. message = [" << printableReply(msg + 2) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "InterceptMessageParser: Failed to decode intercept info [%s]",
                      msg + 2);
         return -1;
@@ -169,14 +171,15 @@ int GoalieMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "GoalieMessageParser::parse()."
-                  << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "] len = " << std::strlen(msg)
+                  << std::endl;
         dlog.addText(LOG_LEVEL, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg);
         return -1;
     }
     std::int64_t v = 0;
     if (!decodeNumber(msg, 1, 4, &v)) {
         std::cerr << "GoalieMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "GoalieMessageParser: Failed to decode Goalie Info [%s]", msg + 1);
         return -1;
     }
@@ -196,7 +199,7 @@ int OffsideLineMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "OffsideLineMessageParser::parse()"
-                  << " Illegal message [" << msg << "]" << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "OffsideLineMessageParser: Failed to decode Offside Line Info [%s]",
                      msg);
         return -1;
@@ -222,7 +225,7 @@ int DefenseLineMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "DefenseLineMessageParser::parse()"
-                  << " Illegal message [" << msg << "]" << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "DefenseLineMessageParser: Failed to decode Defense Line Info [%s]",
                      msg);
         return -1;
@@ -256,14 +259,15 @@ int PassRequestMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "PassRequestMessageParser::parse()"
-                  << " Illegal pass request message [" << msg << "] len = " << std::strlen(msg)
-                  << std::endl;
+                  << " Illegal pass request message [" << printableReply(msg)
+                  << "] len = " << std::strlen(msg) << std::endl;
         return -1;
     }
     Vector2D pos;
     if (!codec().decodeStr3ToPos(chars(msg, 1, 3), &pos)) {
         std::cerr << "PassRequestMessage::parse()"
-                  << " Failed to decode pass request potiiton. [" << msg + 1 << "]" << std::endl;
+                  << " Failed to decode pass request potiiton. [" << printableReply(msg + 1) << "]"
+                  << std::endl;
         dlog.addText(LOG_LEVEL, "AudioSensor: Failed to decode hey pass potiiton");
         return -1;
     }
@@ -281,14 +285,15 @@ int StaminaMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "StaminaMessageParser::parse()"
-                  << " Illegal message [" << msg << "]" << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "StaminaMessageParser: Failed to decode Stamina Rate [%s]", msg);
         return -1;
     }
     const double rate = codec().decodeCharToPercentage(msg[1]);
     if (rate < 0.0 || 1.00001 < rate) {
         std::cerr << "StaminaMessageParser::parser()"
-                  << " Failed to read stamina rate [" << msg + 1 << "]" << std::endl;
+                  << " Failed to read stamina rate [" << printableReply(msg + 1) << "]"
+                  << std::endl;
         dlog.addText(LOG_LEVEL, "StaminaMessageParser: Failed to decode Stamina Rate [%s]",
                      msg + 1);
         return -1;
@@ -306,14 +311,15 @@ int RecoveryMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "RecoveryMessageParser::parse()"
-                  << " Illegal message [" << msg << "]" << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]", msg);
         return -1;
     }
     const double rate = codec().decodeCharToPercentage(msg[1]);
     if (rate == AudioCodec::ERROR_VALUE) {
         std::cerr << "RecoveryMessageParser::parser()"
-                  << " Failed to read recovery rate [" << msg + 1 << "]" << std::endl;
+                  << " Failed to read recovery rate [" << printableReply(msg + 1) << "]"
+                  << std::endl;
         dlog.addText(LOG_LEVEL, "RecoveryMessageParser: Failed to decode Recovery Rate [%s]",
                      msg + 1);
         return -1;
@@ -332,13 +338,14 @@ int DribbleMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "DribbleMessageParser::parse()"
-                  << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "] len = " << std::strlen(msg)
+                  << std::endl;
         return -1;
     }
     std::int64_t v = 0;
     if (!decodeNumber(msg, 1, 3, &v)) {
         std::cerr << "DribbleMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "DribbleMessageParser: Failed to decode Dribble Info [%s]",
                      msg + 1);
         return -1;
@@ -361,13 +368,14 @@ int BallGoalieMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "BallGoalieMessageParser::parse()"
-                  << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "] len = " << std::strlen(msg)
+                  << std::endl;
         return -1;
     }
     std::int64_t v = 0;
     if (!decodeNumber(msg, 1, 9, &v)) {
         std::cerr << "BallGoalieMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallGoalieMessageParser: Failed to decode Goalie Info [%s]",
                      msg + 1);
         return -1;
@@ -400,13 +408,14 @@ int OnePlayerMessageParser::parse(int sender, const double&, const char* msg,
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "OnePlayerMessageParser::parse()"
-                  << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "] len = " << std::strlen(msg)
+                  << std::endl;
         return -1;
     }
     std::int64_t v = 0;
     if (!decodeNumber(msg, 1, 4, &v)) {
         std::cerr << "OnePlayerMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "OnePlayerMessageParser: Failed to decode Player Info [%s]",
                      msg + 1);
         return -1;
@@ -427,13 +436,14 @@ int SelfMessageParser::parse(int sender, const double&, const char* msg, const G
     }
     if (!hasLength(msg, LENGTH)) {
         std::cerr << "SelfMessageParser::parse()"
-                  << " Illegal message [" << msg << "] len = " << std::strlen(msg) << std::endl;
+                  << " Illegal message [" << printableReply(msg) << "] len = " << std::strlen(msg)
+                  << std::endl;
         return -1;
     }
     std::int64_t v = 0;
     if (!decodeNumber(msg, 1, 4, &v)) {
         std::cerr << "SelfMessageParser::parse()"
-                  << " Failed to parse [" << msg + 1 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "SelfMessageParser: Failed to decode Player Info [%s]", msg + 1);
         return -1;
     }
@@ -460,7 +470,7 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
     Vector2D ball_pos, ball_vel;
     if (!codec().decodeStr5ToPosVel(chars(msg, 1, 5), &ball_pos, &ball_vel)) {
         std::cerr << "***ERROR*** BallPlayerMessageParser::parse()"
-                  << " Failed to decode ball [" << msg + 1 << "]" << std::endl;
+                  << " Failed to decode ball [" << printableReply(msg + 1) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallPlayerMessageParser: Failed to decode Ball Info [%s]",
                      msg + 1);
         return -1;
@@ -468,7 +478,7 @@ int BallPlayerMessageParser::parse(int sender, const double&, const char* msg,
     std::int64_t v = 0;
     if (!decodeNumber(msg, 6, 4, &v)) {
         std::cerr << "BallPlayerMessageParser::parse()"
-                  << " Failed to parse [" << msg + 6 << "]" << std::endl;
+                  << " Failed to parse [" << printableReply(msg + 6) << "]" << std::endl;
         dlog.addText(LOG_LEVEL, "BallPlayerMessageParser: Failed to decode Player Info [%s]",
                      msg + 6);
         return -1;

@@ -54,6 +54,18 @@ void SoccerAgent::failStart(const std::string& reason) {
     abandonStart();
 }
 
+void SoccerAgent::failStartAtWrongPort(const InitReply answered, const InitReply own,
+                                       const int own_port) {
+    if (M_client) {
+        // "(bye)", whatever farewell the agent registered: a player's port takes it as the
+        // client's leaving. The real server's trainer port answers it with an error instead;
+        // that answer finds the program's port closed, and the server then lets its trainer go.
+        M_client->setFarewellMessage("(bye)");
+        sendByeCommand();
+    }
+    failStart(wrongPortReason(answered, own, own_port));
+}
+
 long long SoccerAgent::silenceLimitMSec() const { return secondsToMSec(M_server_wait_seconds); }
 
 SoccerAgent::Silence SoccerAgent::checkSilence(const int waited_msec, const bool pings) {

@@ -77,6 +77,12 @@ class SoccerAgent {
     void abandonStart();
     void failStart(const std::string& reason);
 
+    // Ends a start whose init a port for another kind of client accepted (answered, see
+    // readInitReply; own is the agent's kind and own_port the port it should have used): the
+    // server holds a client of that kind for us now, so "(bye)" goes to the port that accepted
+    // (the adopted reply port), once, as the farewell; then failStart with wrongPortReason.
+    void failStartAtWrongPort(const InitReply answered, const InitReply own, const int own_port);
+
     // The server accepted the init: from then on silence ends the session, not the start.
     void beginSession() { M_session_begun = true; }
 

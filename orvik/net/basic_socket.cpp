@@ -17,11 +17,29 @@ namespace orvik {
 
 namespace {
 
-// Foreign datagrams (and refusals) skipped by one receive before it reports nothing waiting, so
+// Foreign datagrams (and ICMP reports) skipped by one receive before it reports nothing waiting, so
 // that a flood cannot hold the caller inside the receive.
 const int MAX_SKIPPED_DATAGRAMS = 256;
 
 }  // namespace
+
+bool isIcmpReportedError(const int err) {
+    // The numbers the kernel gives a datagram socket for the ICMP errors it reports to it.
+    switch (err) {
+        case ECONNREFUSED:
+        case ENETUNREACH:
+        case EHOSTUNREACH:
+        case EHOSTDOWN:
+        case ENONET:
+        case ENOPROTOOPT:
+        case EPROTO:
+        case EMSGSIZE:
+        case EOPNOTSUPP:
+            return true;
+        default:
+            return false;
+    }
+}
 
 struct AddrImpl {
     struct sockaddr_in addr_;
@@ -156,9 +174,10 @@ int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
 int BasicSocket::sendDatagramPacketQuietly(const char* data, const unsigned int len) {
     const struct sockaddr* const to = reinterpret_cast<const struct sockaddr*>(&M_addr->addr_);
     ssize_t n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
-    if (n == -1 && errno == ECONNREFUSED) {
-        // A connected socket hands back here that an earlier datagram found the peer's port
-        // closed; this datagram has not gone yet, and the refusal is cleared.
+    if (n == -1 && isIcmpReportedError(errno)) {
+        // A connected socket hands back here an ICMP error for an earlier datagram (the peer's
+        // port closed, a firewall's refusal); this datagram has not gone yet, and the error is
+        // cleared.
         n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
     }
     return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
@@ -176,11 +195,10 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
             if (errno == EWOULDBLOCK || errno == EAGAIN) {
                 return 0;
             }
-            if (errno == ECONNREFUSED) {
-                // The connected socket's report that an earlier send found the peer's port
-                // closed (it also made select report the socket readable). Nothing is lost and
-                // nothing to read: read on. Whether the server is gone is for its silence to
-                // tell.
+            if (isIcmpReportedError(errno)) {
+                // The connected socket's report of an ICMP error for an earlier send (it also
+                // made select report the socket readable). Nothing is lost and nothing to read:
+                // read on. Whether the server is gone is for its silence to tell.
                 continue;
             }
             std::perror("recvfrom");

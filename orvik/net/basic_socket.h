@@ -7,6 +7,14 @@ namespace orvik {
 
 struct AddrImpl;
 
+// True for an error number that a connected datagram socket hands back only because an ICMP
+// error came back for an earlier datagram: the peer's port closed (ECONNREFUSED), a network or
+// host unreachable or a firewall's "administratively prohibited" (ENETUNREACH, EHOSTUNREACH,
+// EHOSTDOWN, ENONET), the protocol unreachable (ENOPROTOOPT), a parameter problem (EPROTO),
+// "fragmentation needed" (EMSGSIZE), a failed source route (EOPNOTSUPP). The report clears the
+// error; the socket is fine. Async-signal-safe.
+bool isIcmpReportedError(const int err);
+
 // One IPv4 socket descriptor together with a preset peer address.
 class BasicSocket {
   public:
@@ -47,9 +55,10 @@ class BasicSocket {
 
     // The count sent, or -1 (reported) when the system sent another count.
     int sendDatagramPacket(const char* data, const unsigned int len);
-    // The same without a report: only sendto, so a signal handler may call it. A refusal that
-    // the connected socket holds from an earlier datagram (ECONNREFUSED) is cleared by the
-    // first try; the datagram is then sent once more.
+    // The same without a report: only sendto, so a signal handler may call it. An ICMP error
+    // that the connected socket holds from an earlier datagram (isIcmpReportedError) is cleared
+    // by the first try; the datagram is then sent once more, and a second failure is the
+    // result (a local failure such as a datagram too long fails both tries).
     int sendDatagramPacketQuietly(const char* data, const unsigned int len);
     // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
     // preset, datagrams from any other address are discarded unread by the caller. With
@@ -57,9 +66,10 @@ class BasicSocket {
     // port, and the socket is connected to that address and port: from then on the kernel
     // drops datagrams from any other source before they take room in the receive queue (the
     // check here still drops those that were queued before), and sends still go to the preset
-    // address. The port closing behind a connected socket comes back as ECONNREFUSED, which is
-    // no error here: the receive reads on (nothing lost, nothing handed on). One call discards
-    // at most a few hundred datagrams and then gives 0, even if more are waiting.
+    // address. An ICMP error for an earlier datagram (the port closing behind a connected
+    // socket, a firewall's refusal: isIcmpReportedError) is no error here: the receive reads on
+    // (nothing lost, nothing handed on). One call discards at most a few hundred datagrams and
+    // then gives 0, even if more are waiting.
     int receiveDatagramPacket(char* buf, const unsigned int size, const bool adopt_port);
 
     int writeToStream(const char* data, const unsigned int len);

@@ -71,8 +71,8 @@ bool ParamGeneric<bool>::analyze(const std::string& value_str) {
         value = false;
     } else {
         std::cerr << sourceName() << ':' << __LINE__
-                  << " ***ERROR*** Unexpected value string: type bool. [" << value_str << "]"
-                  << std::endl;
+                  << " ***ERROR*** Unexpected value string: type bool. [" << printable(value_str)
+                  << "]" << std::endl;
         return false;
     }
 
@@ -104,8 +104,8 @@ bool ParamSwitch::analyze(const std::string& value_str) {
         value = false;
     } else {
         std::cerr << sourceName() << ':' << __LINE__
-                  << " ***ERROR*** Unexpected value string: type switch. [" << value_str << "]"
-                  << std::endl;
+                  << " ***ERROR*** Unexpected value string: type switch. [" << printable(value_str)
+                  << "]" << std::endl;
         return false;
     }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "orvik/common/agent_support.h"
+
 namespace orvik {
 
 class NegateBool;
@@ -61,7 +63,7 @@ class ParamGeneric : public ParamEntity {
             *M_value_ptr = boost::lexical_cast<T>(value_str);
             return true;
         } catch (const boost::bad_lexical_cast& e) {
-            std::cerr << e.what() << "  [" << value_str << "]" << std::endl;
+            std::cerr << e.what() << "  [" << printable(value_str) << "]" << std::endl;
             return false;
         }
     }

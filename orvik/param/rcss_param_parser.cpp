@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {
@@ -48,8 +49,9 @@ bool RCSSParamParser::init(const char* msg) {
         name_start = skipSpace(text, pos + 1);
     }
     if (name_start == std::string::npos || name_start >= text.length()) {
+        // The text is a part of a message, shown as it is, its blanks included.
         std::cerr << "***ERROR*** RCSSParamParser. "
-                  << "Failed to parse parameter type name. " << text << std::endl;
+                  << "Failed to parse parameter type name. " << printable(text) << std::endl;
         return false;
     }
     pos = name_start;
@@ -67,7 +69,7 @@ bool RCSSParamParser::init(const char* msg) {
         const std::string::size_type b = text.find(' ', p + 1);
         if (b == std::string::npos || (pair_end != std::string::npos && pair_end < b)) {
             std::cerr << "***ERROR*** RCSSParamParser. "
-                      << "Failed to parse parameter name. " << text << std::endl;
+                      << "Failed to parse parameter name. " << printable(text) << std::endl;
             return false;
         }
 
@@ -76,8 +78,8 @@ bool RCSSParamParser::init(const char* msg) {
         const std::string::size_type e = text.find_first_of(")\"", b);
         if (e == std::string::npos) {
             std::cerr << "***ERROR*** RCSSParamParser. "
-                      << "Failed to parse parameter value for [" << name << "] in " << text
-                      << std::endl;
+                      << "Failed to parse parameter value for [" << printable(name) << "] in "
+                      << printable(text) << std::endl;
             return false;
         }
 
@@ -87,8 +89,8 @@ bool RCSSParamParser::init(const char* msg) {
             const std::string::size_type c = text.find('"', e + 1);
             if (c == std::string::npos) {
                 std::cerr << "***ERROR*** RCSSParamParser. "
-                          << "Failed to parse string parameter value for [" << name << "] in "
-                          << text << std::endl;
+                          << "Failed to parse string parameter value for [" << printable(name)
+                          << "] in " << printable(text) << std::endl;
                 return false;
             }
             raw_value = text.substr(e, c - e + 1);
@@ -126,8 +128,8 @@ bool RCSSParamParser::parse(ParamMap& param_map) {
         ParamPtr entity = param_map.findLongName(param.first);
         if (!entity || !entity->analyze(param.second)) {
             std::cerr << "***ERROR*** RCSSParamParser. "
-                      << "unknown parameter name or invalid value. name=[" << param.first
-                      << "] value=[" << param.second << "]" << std::endl;
+                      << "unknown parameter name or invalid value. name=[" << printable(param.first)
+                      << "] value=[" << printable(param.second) << "]" << std::endl;
         }
     }
     return true;

@@ -158,11 +158,11 @@ bool TrainerAgent::sendCommand(const TrainerCommand& command) {
     }
     if (M_client && M_client->sendMessage(str.c_str()) > 0) {
         if (str != "(done)") {
-            std::cout << "OK send command [" << str << "]" << std::endl;
+            std::cout << "OK send command [" << printable(str) << "]" << std::endl;
         }
         return true;
     }
-    std::cout << "failed to send command [" << str << "]" << std::endl;
+    std::cout << "failed to send command [" << printable(str) << "]" << std::endl;
     return false;
 }
 
@@ -255,12 +255,13 @@ void TrainerAgent::parse(const char* msg) {
     } else if (startsWith(msg, "(warning ")) {
         analyzeWarning(msg);
     } else if (startsWith(msg, "(score ")) {
-        std::cerr << "trainer: " << currentTime() << " recv score " << msg << std::endl;
+        std::cerr << "trainer: " << currentTime() << " recv score " << printableReply(msg)
+                  << std::endl;
     } else if (startsWith(msg, "(init ") || startsWith(msg, "(reconnect ")) {
         analyzeInit(msg);
     } else {
-        std::cerr << "trainer:" << currentTime() << " received unsupported Message : [" << msg
-                  << "]" << std::endl;
+        std::cerr << "trainer:" << currentTime() << " received unsupported Message : ["
+                  << printableReply(msg) << "]" << std::endl;
     }
 }
 
@@ -270,7 +271,7 @@ bool TrainerAgent::analyzeCycle(const char* msg, const bool by_see_global) {
     if (std::sscanf(msg, "(%127s %ld ", id, &cycle) != 2 &&
         std::sscanf(msg, "(hear (%127[^()]) %ld ", id, &cycle) != 2 &&
         std::sscanf(msg, "(hear %127s %ld ", id, &cycle) != 2) {
-        std::cerr << "trainer: time parse error msg=[" << msg << "]" << std::endl;
+        std::cerr << "trainer: time parse error msg=[" << printableReply(msg) << "]" << std::endl;
         return false;
     }
     updateCurrentTime(cycle, by_see_global);
@@ -306,7 +307,7 @@ void TrainerAgent::analyzeHear(const char* msg) {
         std::sscanf(msg, "(hear (%127[^()]) %ld ", sender, &cycle) != 2 &&
         std::sscanf(msg, "(hear %127s %ld ", sender, &cycle) != 2) {
         std::cerr << "trainer: " << currentTime() << " *** ERROR *** failed to parse hear sender. ["
-                  << msg << std::endl;
+                  << printableReply(msg) << std::endl;
         return;
     }
     if (!std::strcmp(sender, "referee")) {
@@ -319,7 +320,8 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
     char mode[512];
     if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2 &&
         std::sscanf(msg, "(hear referee %ld %511[^)]", &cycle, mode) != 2) {
-        std::cerr << "trainer: " << currentTime() << " playmode scan error. " << msg << std::endl;
+        std::cerr << "trainer: " << currentTime() << " playmode scan error. " << printableReply(msg)
+                  << std::endl;
         return;
     }
     if (!M_impl->M_game_mode.update(mode, currentTime())) {
@@ -334,9 +336,14 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
 }
 
 void TrainerAgent::analyzeInit(const char* msg) {
-    if (!startsWith(msg, "(init ok)")) {
-        std::cerr << "trainer: Failed to init trainer.. init reply message=[" << msg << "]"
-                  << std::endl;
+    const InitReply reply = readInitReply(msg, nullptr);
+    if (reply != InitReply::Trainer) {
+        if (!sessionBegun() && reply != InitReply::NotAccepted) {
+            failStartAtWrongPort(reply, InitReply::Trainer, ServerParam::i().trainerPort());
+            return;
+        }
+        std::cerr << "trainer: Failed to init trainer.. init reply message=[" << quotedReply(msg)
+                  << "]" << std::endl;
         if (!sessionBegun()) {
             failStart(refusedInitReason(msg));
         }
@@ -369,23 +376,24 @@ void TrainerAgent::analyzeOK(const char* msg) {
             std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
         } else if (!isRequestedCompression(M_config.compression())) {
-            std::cerr << "trainer: " << t << " ***ERROR*** compression was not asked for. " << msg
-                      << std::endl;
+            std::cerr << "trainer: " << t << " ***ERROR*** compression was not asked for. "
+                      << printableReply(msg) << std::endl;
         } else {
-            std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << msg << std::endl;
+            std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << printableReply(msg)
+                      << std::endl;
         }
     } else if (startsWith(msg, "(ok eye ") || startsWith(msg, "(ok ear ")) {
-        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
     } else if (startsWith(msg, "(ok team_names ")) {
-        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
         analyzeTeamNames(msg);
     } else if (startsWith(msg, "(ok change_player_type ")) {
         // The server acknowledges the trainer's own type change in this form; it is the
         // only type-change notice a trainer receives.
-        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
         analyzeChangePlayerType(msg);
     } else {
-        std::cout << "trainer: " << t << " recv " << msg << std::endl;
+        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
     }
 }
 
@@ -415,8 +423,8 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
         unum < 0 || type < 0 || !fitsInt(unum) || !fitsInt(type)) {
-        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. " << msg
-                  << std::endl;
+        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. "
+                  << printableReply(msg) << std::endl;
         return;
     }
     const std::string name(team_name);
@@ -436,16 +444,19 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
 }
 
 void TrainerAgent::analyzeError(const char* msg) {
-    std::cerr << "trainer: " << currentTime() << " recv " << msg << std::endl;
-    if (!sessionBegun()) {
+    // Before the session an error answers the init: quoted as the failed-start line quotes it.
+    std::cerr << "trainer: " << currentTime() << " recv "
+              << (sessionBegun() ? printableReply(msg) : quotedReply(msg)) << std::endl;
+    if (!sessionBegun() && !startFailed()) {
         // Only the init has been sent: the server refused it
-        // ("(error connected_offline_coach_without_coach_mode)", ...).
+        // ("(error connected_offline_coach_without_coach_mode)", ...). Once the start has
+        // failed, an error is the answer to the "(bye)" of failStartAtWrongPort.
         failStart(refusedInitReason(msg));
     }
 }
 
 void TrainerAgent::analyzeWarning(const char* msg) {
-    std::cerr << "trainer: " << currentTime() << " recv " << msg << std::endl;
+    std::cerr << "trainer: " << currentTime() << " recv " << printableReply(msg) << std::endl;
 }
 
 }  // namespace orvik

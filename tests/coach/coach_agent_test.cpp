@@ -228,7 +228,7 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
         const char* first_line;  // the reply's own line, if any
     } cases[] = {
         {"(init x ok)", "Blue coach: [-1, 0] received unexpected init message. (init x ok)\n"},
-        {"(init ok)", "Blue coach: [-1, 0] received unexpected init message. (init ok)\n"},
+        {"(init l okay)", "Blue coach: [-1, 0] received unexpected init message. (init l okay)\n"},
         {"(init ", ""},
         {"(error no_such_team)", "Blue coach: [-1, 0] recv (error no_such_team)\n"},
         {"(error already_have_coach)", "Blue coach: [-1, 0] recv (error already_have_coach)\n"},
@@ -466,7 +466,7 @@ TEST_F(CoachAgentTest, DispatcherLines) {
     EXPECT_EQ("Blue coach: [-1, 0] recv (include x)\n", parseErr("(include x)"));
     EXPECT_EQ("Blue coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global x)]\n",
               parseErr("(see_global x)"));
-    EXPECT_EQ("Blue coach: [-1, 0] Error. failed to parse audio sender. [(hear 0 \n",
+    EXPECT_EQ("Blue coach: [-1, 0] Error. failed to parse audio sender. [(hear 0\n",
               parseErr("(hear 0 "));
     EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** Failed to scan playmode.(hear 0 referee )\n",
               parseErr("(hear 0 referee )"));
@@ -726,4 +726,34 @@ TEST_F(CoachAgentTest, OurUnknownTypeNoticeLeavesTheOpponentOfThatNumber) {
     EXPECT_EQ(0, agent.world().heteroID(RIGHT, 5));
     EXPECT_EQ(0, agent.world().playerTypeUsedCount(LEFT)[3]);
     EXPECT_EQ(11, agent.world().playerTypeUsedCount(RIGHT)[0]);
+}
+
+// An accept of the trainer's or a player's port: the coach says "(bye)" there and names the
+// online coach's port; the server's answer to that "(bye)" adds no second failed-start line.
+TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
+    const struct {
+        const char* reply;
+        const char* answered;
+    } cases[] = {
+        {"(init ok)", "the trainer's port"},
+        {"(init r 3 before_kick_off)", "a player's port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        EXPECT_EQ("Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+                      std::to_string(own.server.port()) + ": the port answered as " + c.answered +
+                      "; the online coach's port is 6002\n",
+                  own.parseErr(c.reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.startFailed());
+        EXPECT_FALSE(own.agent.sessionBegun());
+        EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
+                  own.parseErr("(error unknown_command)"));
+        EXPECT_EQ((std::vector<std::string>{"(bye)"}), own.sentAfterInit());
+        own.agent.finalize();
+        EXPECT_EQ((std::vector<std::string>{"(bye)"}), own.sentAfterInit());
+    }
 }

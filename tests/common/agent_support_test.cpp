@@ -147,4 +147,89 @@ TEST(AgentSupportTest, LinesForFailedStartsAndUnprintableText) {
               "a\\x09b\\x0ac\\x7f\\xff ok");
 }
 
+TEST(AgentSupportTest, ServerTextOnALine) {
+    const std::string longest = "(error " + std::string(120, 'x') + ")";
+    const struct {
+        std::string text;
+        std::string printed;  // printableReply
+        std::string quoted;   // quotedReply
+    } cases[] = {
+        {"(ok team_names (team l Orcas))\n", "(ok team_names (team l Orcas))",
+         "(ok team_names (team l Orcas))"},
+        {"(warning \x1b[2J\x1b]0;owned\x07) \r\n", "(warning \\x1b[2J\\x1b]0;owned\\x07)",
+         "(warning \\x1b[2J\\x1b]0;owned\\x07)"},
+        {"(error a\nb)\n\n", "(error a\\x0ab)", "(error a\\x0ab)"},
+        {" \t\n", "", ""},
+        {longest, longest, longest},
+        {longest + "y\n", longest + "y", longest + "..."},
+        {std::string(129, '\n') + "z", orvik::printable(std::string(129, '\n')) + "z",
+         orvik::printable(std::string(128, '\n')) + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(c.printed, orvik::printableReply(c.text));
+        EXPECT_EQ(c.quoted, orvik::quotedReply(c.text));
+    }
+}
+
+TEST(AgentSupportTest, InitReplies) {
+    using orvik::InitReply;
+    const struct {
+        const char* reply;
+        InitReply kind;
+        orvik::SideID side;  // NEUTRAL: left as it was
+    } cases[] = {
+        {"(init l ok)", InitReply::OnlineCoach, orvik::LEFT},
+        {"(init r ok)\n", InitReply::OnlineCoach, orvik::RIGHT},
+        {"(init r ok) \t\r\n", InitReply::OnlineCoach, orvik::RIGHT},
+        {"(init ok)", InitReply::Trainer, orvik::NEUTRAL},
+        {"(init ok)\n", InitReply::Trainer, orvik::NEUTRAL},
+        {"(init l 1 before_kick_off)", InitReply::Player, orvik::LEFT},
+        {"(init r 11 play_on)\n", InitReply::Player, orvik::RIGHT},
+        {"(init l 2 free_kick_l)", InitReply::Player, orvik::LEFT},
+        {"(init l okay)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l ok)x", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l ok) )", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l ok", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init x ok)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init L ok)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init lok)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init okay)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init ok)(init ok)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init ok )", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init  l ok)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l 123 play_on)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l 1 )", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l 1 Play_On)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l x play_on)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l 1 play_on", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init l 1 play_on) x", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init ", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(init)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(error no_such_team)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"(reconnect l 1 play_on)", InitReply::NotAccepted, orvik::NEUTRAL},
+        {"", InitReply::NotAccepted, orvik::NEUTRAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        orvik::SideID side = orvik::NEUTRAL;
+        EXPECT_EQ(c.kind, orvik::readInitReply(c.reply, &side));
+        EXPECT_EQ(c.side, side);
+        EXPECT_EQ(c.kind, orvik::readInitReply(c.reply, nullptr));
+    }
+    EXPECT_EQ(InitReply::NotAccepted, orvik::readInitReply(nullptr, nullptr));
+}
+
+TEST(AgentSupportTest, WrongPortReasons) {
+    using orvik::InitReply;
+    EXPECT_EQ("the port answered as the trainer's port; the online coach's port is 6002",
+              orvik::wrongPortReason(InitReply::Trainer, InitReply::OnlineCoach, 6002));
+    EXPECT_EQ("the port answered as a player's port; the online coach's port is 6002",
+              orvik::wrongPortReason(InitReply::Player, InitReply::OnlineCoach, 6002));
+    EXPECT_EQ("the port answered as the online coach's port; the trainer's port is 6001",
+              orvik::wrongPortReason(InitReply::OnlineCoach, InitReply::Trainer, 6001));
+    EXPECT_EQ("the port answered as a player's port; the trainer's port is 16001",
+              orvik::wrongPortReason(InitReply::Player, InitReply::Trainer, 16001));
+}
+
 }  // namespace

@@ -357,4 +357,50 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RealServerRefusalTest, ::testing::ValuesIn(kR
                              return std::string(info.param.name);
                          });
 
+// The coach pointed at the trainer's port is accepted there as a trainer: it says "(bye)" to
+// that port and names the port it needs, and the server lets the place go, so that the trainer
+// that comes next is accepted.
+TEST_F(RealServerTest, ACoachAtTheTrainersPortLeavesThePlaceToATrainer) {
+    ASSERT_TRUE(server.start({"server::coach=true"})) << server.error();
+    std::vector<std::string> args = coachArgs("Orcas");
+    args.back() = std::to_string(server.coachPort());
+    const ProcessResult r = orvik_test::runProcess(args, kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_TRUE(contains(r.err,
+                         "Orcas coach: ***ERROR*** no session with the server at host "
+                         "127.0.0.1 port " +
+                             std::to_string(server.coachPort()) +
+                             ": the port answered as the trainer's port; the online "
+                             "coach's port is 6002\n"))
+        << r.err;
+    EXPECT_TRUE(waitFor([&] { return contains(server.textLog(), "Recv Coach: (bye)"); }, kWait));
+
+    ChildProcess trainer;
+    ASSERT_TRUE(trainer.start(trainerArgs("Orcas")));
+    EXPECT_TRUE(waitFor([&] { return contains(trainer.currentOut(), "recv (ok eye on)"); }, kWait))
+        << trainer.currentOut() << trainer.currentErr();
+    trainer.signal(SIGINT);
+    trainer.wait(kWait);
+}
+
+// The coach pointed at the players' port is accepted there as a player: it says "(bye)", the
+// player's leaving, to that port and names the port it needs.
+TEST_F(RealServerTest, ACoachAtThePlayersPortLeavesAsAPlayer) {
+    ASSERT_TRUE(server.start()) << server.error();
+    std::vector<std::string> args = coachArgs("Orcas");
+    args.back() = std::to_string(server.port());
+    const ProcessResult r = orvik_test::runProcess(args, kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_TRUE(contains(r.err,
+                         "Orcas coach: ***ERROR*** no session with the server at host "
+                         "127.0.0.1 port " +
+                             std::to_string(server.port()) +
+                             ": the port answered as a player's port; the online coach's "
+                             "port is 6002\n"))
+        << r.err;
+    EXPECT_TRUE(waitFor([&] { return contains(server.textLog(), "Recv Orcas_1: (bye)"); }, kWait));
+}
+
 }  // namespace

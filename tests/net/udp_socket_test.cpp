@@ -5,8 +5,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,4 +294,154 @@ TEST(UDPSocketTest, AClosedServerPortIsNeitherAnErrorNorABusyLoop) {
     readableWithin(socket, kWaitMs);
     EXPECT_EQ(socket.send(a.data(), 4u), 4);
     EXPECT_EQ(captured.err(), "");
+}
+
+namespace {
+
+// The Internet checksum of the bytes (RFC 1071).
+uint16_t internetChecksum(const unsigned char* data, std::size_t size) {
+    uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+    }
+    if (size % 2 == 1) {
+        sum += static_cast<uint32_t>(data[size - 1] << 8);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xffff) + (sum >> 16);
+    }
+    return static_cast<uint16_t>(~sum);
+}
+
+// A raw ICMP socket that reports to the kernel, as a firewall on the path would, that a
+// datagram of the client's socket to the server's reply port was refused: destination
+// unreachable, code 13 ("administratively prohibited"), quoting the datagram's IP and UDP
+// headers. -1 when the process may not open a raw socket.
+class IcmpReporter {
+  public:
+    IcmpReporter() : M_fd(::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP)) {}
+    ~IcmpReporter() {
+        if (M_fd != -1) ::close(M_fd);
+    }
+    IcmpReporter(const IcmpReporter&) = delete;
+    IcmpReporter& operator=(const IcmpReporter&) = delete;
+
+    int fd() const { return M_fd; }
+
+    // Reports the datagram from the client's port to the server's port (both on 127.0.0.1) as
+    // prohibited.
+    bool reportProhibited(int client_port, int server_port) {
+        unsigned char packet[8 + 20 + 8] = {};
+        packet[0] = 3;   // destination unreachable
+        packet[1] = 13;  // communication administratively prohibited
+        unsigned char* ip = packet + 8;
+        ip[0] = 0x45;  // version 4, header of 20 bytes
+        ip[3] = 20 + 8 + 4;
+        ip[8] = 64;  // time to live
+        ip[9] = IPPROTO_UDP;
+        const uint32_t loopback = htonl(INADDR_LOOPBACK);
+        std::memcpy(ip + 12, &loopback, 4);  // the client's datagram: from 127.0.0.1
+        std::memcpy(ip + 16, &loopback, 4);  // to 127.0.0.1
+        const uint16_t ip_sum = htons(internetChecksum(ip, 20));
+        std::memcpy(ip + 10, &ip_sum, 2);
+        unsigned char* udp = ip + 20;
+        const uint16_t from_port = htons(static_cast<uint16_t>(client_port));
+        const uint16_t to_port = htons(static_cast<uint16_t>(server_port));
+        const uint16_t udp_length = htons(8 + 4);
+        std::memcpy(udp, &from_port, 2);
+        std::memcpy(udp + 2, &to_port, 2);
+        std::memcpy(udp + 4, &udp_length, 2);
+        const uint16_t sum = htons(internetChecksum(packet, sizeof(packet)));
+        std::memcpy(packet + 2, &sum, 2);
+
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = loopback;
+        return ::sendto(M_fd, packet, sizeof(packet), 0, reinterpret_cast<sockaddr*>(&to),
+                        sizeof(to)) == static_cast<ssize_t>(sizeof(packet));
+    }
+
+  private:
+    const int M_fd;
+};
+
+int localPort(const UDPSocket& socket) {
+    sockaddr_in addr{};
+    socklen_t size = sizeof(addr);
+    if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&addr), &size) != 0) return -1;
+    return ntohs(addr.sin_port);
+}
+
+// True once the socket holds an error for the caller to read (poll reports POLLERR).
+bool errorPendingWithin(const UDPSocket& socket, int timeout_ms) {
+    pollfd pfd{socket.fd(), POLLIN, 0};
+    return ::poll(&pfd, 1, timeout_ms) == 1 && (pfd.revents & POLLERR) != 0;
+}
+
+}  // namespace
+
+// A firewall's "administratively prohibited" for an earlier datagram reaches the connected
+// socket as an error (EHOSTUNREACH) of the next receive or send. Neither fails for it: the
+// receive reads on and reports nothing waiting, the send goes out, and nothing is printed.
+TEST(UDPSocketTest, AnIcmpErrorOfAnEarlierDatagramFailsNeitherReceiveNorSend) {
+    IcmpReporter reporter;
+    if (reporter.fd() == -1) {
+        GTEST_SKIP() << "no raw ICMP socket (it needs CAP_NET_RAW): " << std::strerror(errno);
+    }
+    for (const bool receive_first : {true, false}) {
+        SCOPED_TRACE(receive_first ? "a receive meets the error" : "a send meets the error");
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        UDPSocket socket("127.0.0.1", server.port());
+        ASSERT_NE(socket.fd(), -1);
+        ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+        ASSERT_TRUE(reporter.reportProhibited(localPort(socket), server.replyPort()));
+        ASSERT_TRUE(errorPendingWithin(socket, kWaitMs)) << "the kernel took no ICMP report";
+
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        char buf[64];
+        ReceivedDatagram got;
+        if (receive_first) {
+            EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
+            EXPECT_FALSE(errorPendingWithin(socket, 0));
+        }
+        sendAndCapture(socket, server, "(after the report)", &got);
+        EXPECT_EQ(got.local_port, server.replyPort());
+        ASSERT_TRUE(server.send("(real)"));
+        EXPECT_EQ(receiveWithin(socket, buf, sizeof(buf), kWaitMs), 7);
+        EXPECT_EQ(captured.err(), "");
+    }
+}
+
+// Every error number the kernel gives a datagram socket for an ICMP report is read past; a
+// local failure is not.
+TEST(UDPSocketTest, TheErrorsOfIcmpReports) {
+    const struct {
+        int err;
+        bool icmp;
+    } cases[] = {
+        {ECONNREFUSED, true}, {ENETUNREACH, true}, {EHOSTUNREACH, true}, {EHOSTDOWN, true},
+        {ENONET, true},       {ENOPROTOOPT, true}, {EPROTO, true},       {EMSGSIZE, true},
+        {EOPNOTSUPP, true},   {EAGAIN, false},     {EBADF, false},       {ENOBUFS, false},
+        {EINVAL, false},      {ENOTCONN, false},   {EINTR, false},       {0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.icmp, orvik::isIcmpReportedError(c.err)) << std::strerror(c.err);
+    }
+}
+
+// A local failure of a send is still one: a datagram too long for any path fails both tries and
+// is reported.
+TEST(UDPSocketTest, ADatagramTooLongStillFailsTheSend) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+    const std::string too_long(70000, 'x');
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    EXPECT_EQ(socket.send(too_long.data(), static_cast<unsigned int>(too_long.size())), -1);
+    EXPECT_EQ(captured.err(), "sendto: " + std::string(std::strerror(EMSGSIZE)) + "\n");
 }

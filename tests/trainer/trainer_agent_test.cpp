@@ -574,3 +574,41 @@ TEST(TrainerAgentInitTest, TeamNamesThatWouldChangeACommandAreRefused) {
         EXPECT_EQ(c.accepted, client.isServerAlive());
     }
 }
+
+// An accept of the online coach's or a player's port: the trainer says "(bye)" there (though it
+// has no farewell of its own) and names the trainer's port; the server's answer to that "(bye)"
+// adds no second failed-start line.
+TEST_F(TrainerAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
+    EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+                  std::to_string(server.port()) +
+                  ": the port answered as the online coach's port; the trainer's port is 6001\n",
+              parseErr("(init l ok)"));
+    EXPECT_FALSE(client.isServerAlive());
+    EXPECT_TRUE(agent.startFailed());
+    EXPECT_FALSE(agent.sessionBegun());
+    EXPECT_EQ("trainer: [0, 0] recv (error unknown_command)\n",
+              parseErr("(error unknown_command)"));
+    EXPECT_EQ((std::vector<std::string>{"(bye)"}), sentAfterInit());
+    agent.finalize();
+    EXPECT_EQ((std::vector<std::string>{"(bye)"}), sentAfterInit());
+}
+
+TEST_F(TrainerAgentTest, APlayersAcceptIsLeftWithABye) {
+    EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+                  std::to_string(server.port()) +
+                  ": the port answered as a player's port; the trainer's port is 6001\n",
+              parseErr("(init l 1 before_kick_off)"));
+    EXPECT_TRUE(agent.startFailed());
+    EXPECT_EQ((std::vector<std::string>{"(bye)"}), sentAfterInit());
+}
+
+// Only the whole "(init ok)" begins the trainer's session.
+TEST_F(TrainerAgentTest, AnInitReplyThatOnlyBeginsLikeTheAcceptIsRefused) {
+    EXPECT_EQ(
+        "trainer: Failed to init trainer.. init reply message=[(init ok)(eye on)]\n"
+        "trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+            std::to_string(server.port()) + ": the server refused the init: (init ok)(eye on)\n",
+        parseErr("(init ok)(eye on)"));
+    EXPECT_FALSE(agent.sessionBegun());
+    EXPECT_TRUE(sentAfterInit().empty());
+}
