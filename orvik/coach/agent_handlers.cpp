@@ -26,12 +26,11 @@ namespace {
 // The longest team name a team-names reply may hold.
 const std::size_t TEAM_NAME_MAX = 31;
 
-bool isNameChar(const char c) {
-    return c != '(' && c != ')' && c != '\0' && !ScanReader::isSpace(c);
-}
+// Printable ASCII other than a blank or a parenthesis.
+bool isNameChar(const char c) { return c > ' ' && c < 0x7f && c != '(' && c != ')'; }
 
-// " (team %c %31[^ )] )": one team of the reply; false, the reader unmoved, unless its side is
-// 'l' or 'r' and its name is one to TEAM_NAME_MAX characters.
+// " (team %c %31[^ ()] )": one team of the reply; false, the reader unmoved, unless its side
+// is 'l' or 'r' and its name is one to TEAM_NAME_MAX name characters.
 bool readTeam(ScanReader* r, SideID* side, std::string* name) {
     ScanReader t = *r;
     char c = '\0';
