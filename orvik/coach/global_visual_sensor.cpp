@@ -129,12 +129,14 @@ class Reader : public ScanReader {
 // The team tokens met in one message and the side each one stands for.
 class SideTable {
   private:
-    char M_left[TEAM_TOKEN_MAX + 1];
-    char M_right[TEAM_TOKEN_MAX + 1];
-    char M_refused[TEAM_TOKEN_MAX + 1];  // the first token that took no side
-    const std::string& M_name_left;      // names known before this message; empty: not known
-    const std::string& M_name_right;     // (never one name for both)
-    bool M_quoted;                       // tokens carry the name between two quotes
+    // Tokens are compared with strcmp, whose vector code costs least on aligned text, and the
+    // same wherever the table lies on the stack.
+    alignas(32) char M_left[TEAM_TOKEN_MAX + 1];
+    alignas(32) char M_right[TEAM_TOKEN_MAX + 1];
+    alignas(32) char M_refused[TEAM_TOKEN_MAX + 1];  // the first token that took no side
+    const std::string& M_name_left;   // names known before this message; empty: not known
+    const std::string& M_name_right;  // (never one name for both)
+    bool M_quoted;                    // tokens carry the name between two quotes
 
     // Whether the token stands for the known name: a bare token is the name cut to the token's
     // width; a quoted one teaches the name (as the view's name step reads it), or, for a name
@@ -320,7 +322,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
             break;
         }
         const char* const object = r.pos();
-        char token[TEAM_TOKEN_MAX + 1];
+        alignas(32) char token[TEAM_TOKEN_MAX + 1];  // aligned as the SideTable's tokens
         int unum = Unum_Unknown;
         if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
@@ -339,7 +341,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(4) ["
                       << object << ']' << std::endl;
         }
-        if (side == NEUTRAL) {
+        if (__builtin_expect(side == NEUTRAL, 0)) {
             // A third team's player is skipped unread; one line per view tells of them.
             third_team_reported = true;
             r.skipPastClose(2);
