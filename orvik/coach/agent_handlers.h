@@ -31,9 +31,9 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
 // are on the field: "(ok team_names)", "(ok team_names (team l A))" or
 // "(ok team_names (team l A) (team r B))" (any team of the two, in any order; white space
 // after the closing parenthesis, such as the server's line feed, is allowed). A name is one to
-// 31 printable ASCII characters other than blanks and parentheses. True with both names set (empty for a side
-// the reply does not name); false, nothing set, for any other text, a side named twice or one
-// name for both sides.
+// 31 printable ASCII characters other than blanks and parentheses. True with both names set
+// (empty for a side the reply does not name); false, nothing set, for any other text, a side
+// named twice or one name for both sides.
 bool readTeamNamesReply(const char* msg, std::string* left, std::string* right);
 
 // A team-names reply: each name read is set in the world model and in the sensor, where it

@@ -50,7 +50,7 @@ class GlobalVisualSensor {
 
     //! Whether the last view showed a team whose side it could not tell (a lone team while no
     //! name was known, or a third team), and the name of the first such team (without quotes;
-    //! empty when there was none). Valid until the next parse.
+    //! empty when there was none). Both stay until the next parse.
     bool hasUnsidedTeam() const { return M_unsided_team; }
     const std::string& unsidedTeamName() const { return M_unsided_team_name; }
 
