@@ -153,6 +153,12 @@ class SideTable {
                name.compare(0, TEAM_TOKEN_MAX - 1, token + 1, TEAM_TOKEN_MAX - 1) == 0;
     }
 
+    // strcmp(a, b) == 0, without the call when the first two characters already differ (the
+    // first of a quoted token is always the quote).
+    static bool same(const char* a, const char* b) {
+        return a[0] == b[0] && (a[0] == '\0' || (a[1] == b[1] && std::strcmp(a, b) == 0));
+    }
+
     static SideID take(char* slot, const char* token, SideID side) {
         if (slot[0] != '\0') {
             return NEUTRAL;
@@ -185,10 +191,10 @@ class SideTable {
     // by its first appearance, a side whose name is not known, the left one first (the server
     // lists the left team first). NEUTRAL for a token that finds no such side (a third team).
     SideID sideOf(const char* token) {
-        if (std::strcmp(M_left, token) == 0) {
+        if (same(M_left, token)) {
             return LEFT;
         }
-        if (std::strcmp(M_right, token) == 0) {
+        if (same(M_right, token)) {
             return RIGHT;
         }
         SideID side = NEUTRAL;
