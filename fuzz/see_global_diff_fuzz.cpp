@@ -5,7 +5,8 @@
 // over from view to view. After every view both must agree bit for bit on the ball, every
 // player's fields, the team names and the error line (its text without the source line); the
 // first difference is reported and aborts. The first byte picks the grammar (even: protocol 7
-// and later, odd: protocol 6).
+// and later, odd: protocol 6). The team of no side (a lone team while no name is known, or a
+// third team) is compared too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,17 +36,26 @@ struct Reference {
     std::string right_name;
     orvik::GlobalBallObject ball;
     std::vector<orvik::GlobalPlayerObject> players;
-    // The error line as head, rest of the view and tail; no head when the view was read.
-    const char* error_head = nullptr;
-    const char* error_rest = "";
-    const char* error_tail = "";
-    std::string left, right, token;  // the tokens met in the current view, the one being read
+    // The error lines of the view, each as head, rest of the view and tail.
+    struct Error {
+        const char* head;
+        const char* rest;
+        const char* tail;
+    };
+    std::vector<Error> errors;
+    // The tokens met in the current view, the one being read, the first that took no side.
+    std::string left, right, token, refused;
+    bool unsided = false;
+    std::string unsided_name;
 
     Reference() {
         players.reserve(PLAYERS_MAX);
+        errors.reserve(4);
         left.reserve(TOKEN_MAX);
         right.reserve(TOKEN_MAX);
         token.reserve(TOKEN_MAX);
+        refused.reserve(TOKEN_MAX);
+        unsided_name.reserve(TOKEN_MAX);
     }
 
     const char* skipSpace(const char* p) const {
@@ -76,9 +86,7 @@ struct Reference {
     }
 
     void fail(const char* head, const char* rest, const char* tail) {
-        error_head = head;
-        error_rest = rest;
-        error_tail = tail;
+        errors.push_back(Error{head, rest, tail});
     }
 
     // Whether a token stands for a known name: a bare token is the name cut to the token's
@@ -91,6 +99,8 @@ struct Reference {
                token.compare(1, TOKEN_MAX - 1, name, 0, TOKEN_MAX - 1) == 0;
     }
 
+    // A known name's token takes its side; any other token a side whose name is not known,
+    // left first; a token left without a side is a third team's (NEUTRAL).
     orvik::SideID side(bool v7) {
         if (token == left) return orvik::LEFT;
         if (token == right) return orvik::RIGHT;
@@ -103,11 +113,12 @@ struct Reference {
             known = orvik::LEFT;
         } else if (right.empty() && right_name.empty()) {
             known = orvik::RIGHT;
-        } else {
-            known = left.empty() ? orvik::LEFT : orvik::RIGHT;
         }
         std::string* slot = known == orvik::LEFT ? &left : &right;
-        if (!slot->empty()) return orvik::NEUTRAL;
+        if (known == orvik::NEUTRAL || !slot->empty()) {
+            if (refused.empty()) refused = token;
+            return orvik::NEUTRAL;
+        }
         *slot = token;
         return known;
     }
@@ -119,9 +130,13 @@ struct Reference {
 
     void parse(const char* msg, bool v7) {
         players.clear();
+        errors.clear();
         left.clear();
         right.clear();
-        fail(nullptr, "", "");
+        refused.clear();
+        unsided = false;
+        unsided_name.clear();
+        bool third_team_reported = false;
         const char* p = msg;
         const char* prefix = v7 ? "(see_global " : "(see ";
         if (std::strncmp(p, prefix, std::strlen(prefix)) == 0) {
@@ -177,8 +192,14 @@ struct Reference {
             }
             const orvik::SideID s = side(v7);
             if (s == orvik::NEUTRAL) {
-                fail("***ERROR*** invalide message(4) [", p, "]\n");
-                break;
+                if (!third_team_reported) fail("***ERROR*** invalide message(4) [", p, "]\n");
+                third_team_reported = true;
+                for (int i = 0; i < 2; ++i) {
+                    while (*q && *q != ')') ++q;
+                    if (*q) ++q;
+                }
+                p = q;
+                continue;
             }
             orvik::GlobalPlayerObject player;
             player.setTeam(s,
@@ -216,6 +237,25 @@ struct Reference {
             while (*p == ')') ++p;
         }
 
+        // A lone team while no name is known stands on no side; a view with a team of no side
+        // teaches no name.
+        const std::string* no_side = nullptr;
+        if (left_name.empty() && right_name.empty() && !left.empty() && right.empty()) {
+            for (orvik::GlobalPlayerObject& player : players)
+                player.setTeam(orvik::NEUTRAL, player.unum(), player.goalie());
+            no_side = &left;
+        } else if (!refused.empty()) {
+            no_side = &refused;
+        }
+        if (no_side) {
+            unsided = true;
+            if (v7 && no_side->size() >= 2) {
+                unsided_name = no_side->substr(1, no_side->size() - 2);
+            } else {
+                unsided_name = *no_side;
+            }
+            return;
+        }
         if (v7) {
             if (left_name.empty() && left.size() > 2)
                 learn(left.substr(1, left.size() - 2), right_name, &left_name);
@@ -265,23 +305,35 @@ class Capture : public std::streambuf {
     }
 };
 
-// Whether the captured error line, without its source line ("global_visual_sensor 123 "), is
-// the reference's.
+// Whether the captured error lines, each without its source line ("global_visual_sensor 123 "),
+// are the reference's.
 bool sameError(const std::string& err, const Reference& ref) {
-    if (!ref.error_head) return err.empty();
     static const char head[] = "global_visual_sensor ";
     const std::size_t head_size = sizeof head - 1;
-    if (err.compare(0, head_size, head) != 0) return false;
-    std::size_t i = head_size;
-    while (i < err.size() && err[i] >= '0' && err[i] <= '9') ++i;
-    if (i == head_size || i >= err.size() || err[i] != ' ') return false;
-    ++i;
-    for (const char* part : {ref.error_head, ref.error_rest, ref.error_tail}) {
-        const std::size_t n = std::strlen(part);
-        if (err.compare(i, n, part) != 0) return false;
-        i += n;
+    std::size_t i = 0;
+    for (const Reference::Error& e : ref.errors) {
+        if (err.compare(i, head_size, head) != 0) return false;
+        const std::size_t number = i + head_size;
+        i = number;
+        while (i < err.size() && err[i] >= '0' && err[i] <= '9') ++i;
+        if (i == number || i >= err.size() || err[i] != ' ') return false;
+        ++i;
+        for (const char* part : {e.head, e.rest, e.tail}) {
+            const std::size_t n = std::strlen(part);
+            if (err.compare(i, n, part) != 0) return false;
+            i += n;
+        }
     }
     return i == err.size();
+}
+
+// The reference's error lines, without source lines, for a report.
+std::string errorText(const Reference& ref) {
+    std::string text;
+    for (const Reference::Error& e : ref.errors) {
+        text += std::string(e.head) + e.rest + e.tail;
+    }
+    return text;
 }
 
 }  // namespace
@@ -313,9 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sensor.parse(view, v7 ? 13.0 : 6.0, orvik::GameTime(1, 0));
         ref.parse(view, v7);
         if (!sameError(captured.text, ref)) {
-            differ(view, "error line [" + captured.text + "] vs [" +
-                             (ref.error_head ? ref.error_head : "") + ref.error_rest +
-                             ref.error_tail + "]");
+            differ(view, "error lines [" + captured.text + "] vs [" + errorText(ref) + "]");
         }
         const orvik::GlobalBallObject& ball = sensor.ball();
         if (!sameBits(ball.pos().x, ref.ball.pos().x) ||
@@ -325,6 +375,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sensor.teamNameLeft() != ref.left_name || sensor.teamNameRight() != ref.right_name)
             differ(view, "team names [" + sensor.teamNameLeft() + "] [" + sensor.teamNameRight() +
                              "] vs [" + ref.left_name + "] [" + ref.right_name + "]");
+        if (sensor.hasUnsidedTeam() != ref.unsided ||
+            sensor.unsidedTeamName() != ref.unsided_name)
+            differ(view, "team of no side [" + sensor.unsidedTeamName() + "] vs [" +
+                             ref.unsided_name + "]");
         if (sensor.players().size() != ref.players.size())
             differ(view, "player count " + std::to_string(sensor.players().size()) + " vs " +
                              std::to_string(ref.players.size()));

@@ -2,7 +2,10 @@
 
 #include <boost/random/uniform_real.hpp>
 #include <iostream>
+#include <string>
 
+#include "orvik/coach/global_visual_sensor.h"
+#include "orvik/coach/global_world_model.h"
 #include "orvik/common/agent_support.h"
 #include "orvik/common/server_param.h"
 #include "orvik/param/cmd_line_parser.h"
@@ -17,6 +20,20 @@ typedef UniformRNG<boost::uniform_real<double> > RealRNG;
 
 // The lowest kick speed of the drill.
 const double MIN_KICK_SPEED = 2.0;
+
+// Whether a player of the named team is on the field in the last view: the side of that name
+// has players, or they are the team whose side the view could not tell.
+bool isTeamOnField(const TrainerAgent& agent, const std::string& name) {
+    const GlobalWorldModel& world = agent.world();
+    if (name == world.teamNameLeft() && !world.playersLeft().empty()) {
+        return true;
+    }
+    if (name == world.teamNameRight() && !world.playersRight().empty()) {
+        return true;
+    }
+    const GlobalVisualSensor& view = agent.visualSensor();
+    return view.hasUnsidedTeam() && view.unsidedTeamName() == name;
+}
 
 }  // namespace
 
@@ -37,6 +54,7 @@ void SampleTrainer::sampleAction() {
     static int s_wait_counter = 0;
     static Vector2D s_last_player_move_pos(0.0, 0.0);
     static bool s_slow_ball_reported = false;
+    static bool s_absent_team_reported = false;  // since the team was last on the field
 
     if (world().existKickablePlayer()) {
         s_state = 1;
@@ -44,6 +62,16 @@ void SampleTrainer::sampleAction() {
 
     switch (s_state) {
         case 1: {
+            // Player 1 of a team that is not on the field cannot be moved away from the ball,
+            // so the drill restarts at every step: say so once each time the team is missing.
+            if (isTeamOnField(*this, config().teamName())) {
+                s_absent_team_reported = false;
+            } else if (!s_absent_team_reported) {
+                std::cerr << "trainer: ***WARNING*** no player of team_name ("
+                          << printable(config().teamName())
+                          << ") is on the field: the drill cannot move its player 1." << std::endl;
+                s_absent_team_reported = true;
+            }
             doRecover();
             doMoveBall(Vector2D(0.0, 0.0), Vector2D(0.0, 0.0));
             doChangeMode(PM_PlayOn);

@@ -1,11 +1,13 @@
 #include "orvik/coach/agent_handlers.h"
 
-#include <cstdio>
+#include <cstddef>
+#include <string>
 
 #include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
+#include "orvik/common/scan_reader.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_time.h"
 
@@ -19,17 +21,83 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
     }
 }
 
-void handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world) {
-    char left[32];
-    char right[32];
-    const int n =
-        std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
-    if (n >= 1) {
+namespace {
+
+// The longest team name a team-names reply may hold.
+const std::size_t TEAM_NAME_MAX = 31;
+
+// Printable ASCII other than a blank or a parenthesis.
+bool isNameChar(const char c) { return c > ' ' && c < 0x7f && c != '(' && c != ')'; }
+
+// " (team %c %31[^ ()] )": one team of the reply; false, the reader unmoved, unless its side
+// is 'l' or 'r' and its name is one to TEAM_NAME_MAX name characters.
+bool readTeam(ScanReader* r, SideID* side, std::string* name) {
+    ScanReader t = *r;
+    char c = '\0';
+    if (!t.match(" (team") || !ScanReader::isSpace(t.peek())) {
+        return false;
+    }
+    t.skipSpace();
+    if (!t.readChar(&c) || (c != 'l' && c != 'r') || !ScanReader::isSpace(t.peek())) {
+        return false;
+    }
+    t.skipSpace();
+    const char* const begin = t.pos();
+    while (isNameChar(t.peek()) && static_cast<std::size_t>(t.pos() - begin) <= TEAM_NAME_MAX) {
+        t.advance();
+    }
+    const std::size_t size = static_cast<std::size_t>(t.pos() - begin);
+    if (size == 0 || size > TEAM_NAME_MAX || !t.match(" )")) {
+        return false;
+    }
+    *side = c == 'l' ? LEFT : RIGHT;
+    name->assign(begin, size);
+    *r = t;
+    return true;
+}
+
+}  // namespace
+
+bool readTeamNamesReply(const char* msg, std::string* left, std::string* right) {
+    ScanReader r(msg);
+    std::string names[2];  // left, right
+    if (!r.match("(ok team_names")) {
+        return false;
+    }
+    SideID side = NEUTRAL;
+    std::string name;
+    while (readTeam(&r, &side, &name)) {
+        std::string& slot = names[side == LEFT ? 0 : 1];
+        if (!slot.empty() || name == names[side == LEFT ? 1 : 0]) {
+            return false;  // a side twice, or one name for both
+        }
+        slot = name;
+    }
+    if (!r.match(" )")) {
+        return false;
+    }
+    r.skipSpace();
+    if (!r.atEnd()) {
+        return false;
+    }
+    *left = names[0];
+    *right = names[1];
+    return true;
+}
+
+bool handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world) {
+    std::string left;
+    std::string right;
+    if (!readTeamNamesReply(msg, &left, &right)) {
+        return false;
+    }
+    if (!left.empty()) {
         setKnownTeamName(LEFT, left, sensor, world);
     }
-    if (n == 2) {
+    if (!right.empty()) {
         setKnownTeamName(RIGHT, right, sensor, world);
     }
+    return true;
 }
 
 void setKnownTeamName(SideID side, const std::string& name, GlobalVisualSensor& sensor,

@@ -27,9 +27,19 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
                      GlobalVisualSensor& sensor, GlobalWorldModel& world,
                      const ViewMerge merge = ViewMerge::EachView);
 
-// "(ok team_names (team l A) (team r B))": the names read (left only, or none) are set in the
-// world model and in the sensor, where they decide the sides of later views.
-void handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world);
+// Reads the server's reply to "(team_names)", the teams it has whether or not their players
+// are on the field: "(ok team_names)", "(ok team_names (team l A))" or
+// "(ok team_names (team l A) (team r B))" (any team of the two, in any order; white space
+// after the closing parenthesis, such as the server's line feed, is allowed). A name is one to
+// 31 printable ASCII characters other than blanks and parentheses. True with both names set
+// (empty for a side the reply does not name); false, nothing set, for any other text, a side
+// named twice or one name for both sides.
+bool readTeamNamesReply(const char* msg, std::string* left, std::string* right);
+
+// A team-names reply: each name read is set in the world model and in the sensor, where it
+// decides its side in later views; a side the reply does not name keeps what it had. False,
+// nothing changed, when the reply could not be read.
+bool handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world);
 
 // A team name and its side as the server told them (the coach's own after its init reply, or
 // the server's list of names): the sensor and the world model both take it.

@@ -130,8 +130,11 @@ class Reader : public ScanReader {
 // The team tokens met in one message and the side each one stands for.
 class SideTable {
   private:
-    char M_left[TEAM_TOKEN_MAX + 1];
-    char M_right[TEAM_TOKEN_MAX + 1];
+    // Tokens are compared with strcmp, whose vector code costs least on aligned text, and the
+    // same wherever the table lies on the stack.
+    alignas(32) char M_left[TEAM_TOKEN_MAX + 1];
+    alignas(32) char M_right[TEAM_TOKEN_MAX + 1];
+    alignas(32) char M_refused[TEAM_TOKEN_MAX + 1];  // the first token that took no side
     const std::string& M_name_left;   // names known before this message; empty: not known
     const std::string& M_name_right;  // (never one name for both)
     bool M_quoted;                    // tokens carry the name between two quotes
@@ -151,6 +154,12 @@ class SideTable {
                name.compare(0, TEAM_TOKEN_MAX - 1, token + 1, TEAM_TOKEN_MAX - 1) == 0;
     }
 
+    // strcmp(a, b) == 0, without the call when the first two characters already differ (the
+    // first of a quoted token is always the quote).
+    static bool same(const char* a, const char* b) {
+        return a[0] == b[0] && (a[0] == '\0' || (a[1] == b[1] && std::strcmp(a, b) == 0));
+    }
+
     static SideID take(char* slot, const char* token, SideID side) {
         if (slot[0] != '\0') {
             return NEUTRAL;
@@ -164,37 +173,45 @@ class SideTable {
         : M_name_left(name_left), M_name_right(name_right), M_quoted(quoted) {
         M_left[0] = '\0';
         M_right[0] = '\0';
+        M_refused[0] = '\0';
     }
 
     const char* left() const { return M_left; }
     const char* right() const { return M_right; }
 
-    // A known name's token takes that name's side. Any other token takes, by its first
-    // appearance, a side free in this message whose name is not known, else any side free in
-    // this message. NEUTRAL when its side is taken (a third team).
+    // The first token of a third team; empty when there was none.
+    const char* refused() const { return M_refused; }
+
+    // A lone team while no name was known: its side cannot be told from this message.
+    bool loneUnknownTeam() const {
+        return M_name_left.empty() && M_name_right.empty() && M_left[0] != '\0' &&
+               M_right[0] == '\0';
+    }
+
+    // A known name's token takes that name's side, and only it does. Any other token takes,
+    // by its first appearance, a side whose name is not known, the left one first (the server
+    // lists the left team first). NEUTRAL for a token that finds no such side (a third team).
     SideID sideOf(const char* token) {
-        if (std::strcmp(M_left, token) == 0) {
+        if (same(M_left, token)) {
             return LEFT;
         }
-        if (std::strcmp(M_right, token) == 0) {
+        if (same(M_right, token)) {
             return RIGHT;
         }
+        SideID side = NEUTRAL;
         if (!M_name_left.empty() && names(token, M_name_left)) {
-            return take(M_left, token, LEFT);
+            side = take(M_left, token, LEFT);
+        } else if (!M_name_right.empty() && names(token, M_name_right)) {
+            side = take(M_right, token, RIGHT);
+        } else if (M_name_left.empty() && M_left[0] == '\0') {
+            side = take(M_left, token, LEFT);
+        } else if (M_name_right.empty() && M_right[0] == '\0') {
+            side = take(M_right, token, RIGHT);
         }
-        if (!M_name_right.empty() && names(token, M_name_right)) {
-            return take(M_right, token, RIGHT);
+        if (side == NEUTRAL && M_refused[0] == '\0') {
+            std::strcpy(M_refused, token);
         }
-        if (M_left[0] == '\0' && M_name_left.empty()) {
-            return take(M_left, token, LEFT);
-        }
-        if (M_right[0] == '\0' && M_name_right.empty()) {
-            return take(M_right, token, RIGHT);
-        }
-        if (M_left[0] == '\0') {
-            return take(M_left, token, LEFT);
-        }
-        return take(M_right, token, RIGHT);
+        return side;
     }
 };
 
@@ -210,6 +227,31 @@ void learnName(const char* token, bool quoted, const std::string& other, std::st
     if (other.compare(0, std::string::npos, begin, size) != 0) {
         name->assign(begin, size);
     }
+}
+
+// The name a token carries: the quoted token without its first and last character, the bare
+// token as it is.
+void tokenName(const char* token, bool quoted, std::string* name) {
+    const std::size_t len = std::strlen(token);
+    if (quoted) {
+        name->assign(len >= 2 ? token + 1 : token, len >= 2 ? len - 2 : len);
+    } else {
+        name->assign(token, len);
+    }
+}
+
+// What a read view tells beyond its tokens: the players of a lone team while no name was known
+// stand on no side (NEUTRAL), since one team alone does not show its side. Gives the token of
+// the first team of no side (that lone team, or a third team's), null when every player read
+// has a side.
+const char* settleSides(const SideTable& sides, std::vector<GlobalPlayerObject>* players) {
+    if (sides.loneUnknownTeam()) {
+        for (GlobalPlayerObject& p : *players) {
+            p.setTeam(NEUTRAL, p.unum(), p.goalie());
+        }
+        return sides.left();
+    }
+    return sides.refused()[0] != '\0' ? sides.refused() : nullptr;
 }
 
 // Player identifier: " ((p %31[^ ] %d %n " (or "player" in the old grammar). False, the reader
@@ -262,10 +304,11 @@ bool readSixNumbers(Reader* r, double* v) {
 
 // Everything after the prefix (NUL-terminated): time, goals, ball and players. False when the
 // ball could not be read; a fault in a player keeps the players read before it. At most
-// MAX_VIEW_PLAYERS are read.
+// MAX_VIEW_PLAYERS are read; a player whose token takes no side (a third team) is skipped.
 bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject* ball,
                   std::vector<GlobalPlayerObject>* players) {
     Reader r(text, text + std::strlen(text));
+    bool third_team_reported = false;
     // the time token, then the two goals, each "((g l) x y)"
     r.skipTo(' ');
     r.advance();
@@ -286,7 +329,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
             break;
         }
         const char* const object = r.pos();
-        char token[TEAM_TOKEN_MAX + 1];
+        alignas(32) char token[TEAM_TOKEN_MAX + 1];  // aligned as the SideTable's tokens
         int unum = Unum_Unknown;
         if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
@@ -301,10 +344,15 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
             break;
         }
         const SideID side = sides->sideOf(token);
-        if (side == NEUTRAL) {
+        if (side == NEUTRAL && !third_team_reported) {
             std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(4) ["
                       << printableReply(object) << ']' << std::endl;
-            break;
+        }
+        if (__builtin_expect(side == NEUTRAL, 0)) {
+            // A third team's player is skipped unread; one line per view tells of them.
+            third_team_reported = true;
+            r.skipPastClose(2);
+            continue;
         }
         GlobalPlayerObject player;
         player.setTeam(side, unum, r.peek() == 'g');
@@ -352,11 +400,15 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
 
 }  // namespace
 
-GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0) { M_players.reserve(MAX_VIEW_PLAYERS); }
+GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0), M_unsided_team(false) {
+    M_players.reserve(MAX_VIEW_PLAYERS);
+}
 
 void GlobalVisualSensor::parse(const char* msg, const double& version, const GameTime& current) {
     M_time = current;
     M_players.clear();
+    M_unsided_team = false;
+    M_unsided_team_name.clear();
     if (msg == nullptr) {
         msg = "";
     }
@@ -381,6 +433,12 @@ void GlobalVisualSensor::parseV7(const char* msg) {
 
     SideTable sides(M_team_name_left, M_team_name_right, true);
     if (!parseObjects(p, true, &sides, &M_ball, &M_players)) {
+        return;
+    }
+    if (const char* unsided = settleSides(sides, &M_players)) {
+        // a view with a team of no side teaches no name
+        M_unsided_team = true;
+        tokenName(unsided, true, &M_unsided_team_name);
         return;
     }
 
@@ -408,6 +466,11 @@ void GlobalVisualSensor::parseV6(const char* msg) {
 
     SideTable sides(M_team_name_left, M_team_name_right, false);
     if (!parseObjects(p, false, &sides, &M_ball, &M_players)) {
+        return;
+    }
+    if (const char* unsided = settleSides(sides, &M_players)) {
+        M_unsided_team = true;
+        tokenName(unsided, false, &M_unsided_team_name);
         return;
     }
 

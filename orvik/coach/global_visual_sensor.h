@@ -19,6 +19,8 @@ class GlobalVisualSensor {
     std::string M_team_name_right;
     GlobalBallObject M_ball;
     std::vector<GlobalPlayerObject> M_players;  //!< in message order
+    bool M_unsided_team;                        //!< the last view showed a team of no side
+    std::string M_unsided_team_name;            //!< the first such team's name
 
   public:
     //! The most players a view can hold (both full teams); a view with more is cut there.
@@ -28,16 +30,29 @@ class GlobalVisualSensor {
 
     //! Reads one view (NUL-terminated). Malformed text, or a view of more than MAX_VIEW_PLAYERS
     //! players, writes one error line to standard error and keeps what was read before the
-    //! fault. A player of a known team name takes that name's side; a player of a team not
-    //! known takes, by its first appearance in the view, a side whose name is not known (else
-    //! any side still free in the view), and a side whose name is not known learns it so. One
-    //! name never stands for both sides. The time inside the message is not read.
+    //! fault. Sides:
+    //! - a player of a known team name takes that name's side, and no other player does;
+    //! - a player of a team not known takes, by its first appearance in the view, a side whose
+    //!   name is not known, the left one first (the server lists the left team first), and
+    //!   that side learns the name;
+    //! - while no name is known, a team alone in the view stands on no side: its players are
+    //!   read with the side NEUTRAL, and no name is learnt;
+    //! - a team that finds no side left (a third team, which only a hostile server shows) is
+    //!   skipped: its players are not read, one error line tells of them, the other players
+    //!   are read on, and the view teaches no name.
+    //! One name never stands for both sides. The time inside the message is not read.
     void parse(const char* msg, const double& version, const GameTime& current);
 
     //! A team name the agent knows from the server (its own after the init reply, or the
     //! server's list of names): from now on it decides that side, whatever earlier views
     //! taught; the other side forgets it if it held the same name. NEUTRAL changes nothing.
     void setTeamName(SideID side, const std::string& name);
+
+    //! Whether the last view showed a team whose side it could not tell (a lone team while no
+    //! name was known, or a third team), and the name of the first such team (without quotes;
+    //! empty when there was none). Both stay until the next parse.
+    bool hasUnsidedTeam() const { return M_unsided_team; }
+    const std::string& unsidedTeamName() const { return M_unsided_team_name; }
 
     const GameTime& time() const { return M_time; }
     const std::string& teamNameLeft() const { return M_team_name_left; }

@@ -166,7 +166,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor,
     for (const GlobalPlayerObject& p : M_players) {
         if (p.side() == LEFT) {
             M_players_left.push_back(&p);
-        } else {
+        } else if (p.side() == RIGHT) {
             M_players_right.push_back(&p);
         }
     }
@@ -296,7 +296,9 @@ int GlobalWorldModel::heteroID(SideID side, int unum) const {
 
 bool GlobalWorldModel::existKickablePlayer() const {
     for (const GlobalPlayerObject& p : M_players) {
-        const PlayerType* type = PlayerTypeSet::i().get(heteroID(p.side(), p.unum()));
+        // a player of no side has no recorded type: the default kickable area is its own
+        const int id = p.side() == NEUTRAL ? Hetero_Unknown : heteroID(p.side(), p.unum());
+        const PlayerType* type = PlayerTypeSet::i().get(id);
         const double kickable_area =
             type ? type->kickableArea() : ServerParam::i().defaultKickableArea();
         if (kickable_area > p.pos().dist(M_ball.pos())) {

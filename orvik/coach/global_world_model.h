@@ -79,6 +79,10 @@ class GlobalWorldModel {
     const GameTime& seeTime() const { return M_see_time; }
     const GameMode& gameMode() const { return M_game_mode; }
     const GlobalBallObject& ball() const { return M_ball; }
+    //! Every player of the last view merged. A player of no side (NEUTRAL: the view could not
+    //! tell its team's side, see GlobalVisualSensor::parse) is here and counts for
+    //! existKickablePlayer (with the default type) and getPlayerNearestTo, but it is in neither
+    //! side's list.
     const std::list<GlobalPlayerObject>& players() const { return M_players; }
     const PlayerPtrCont& playersLeft() const { return M_players_left; }
     const PlayerPtrCont& playersRight() const { return M_players_right; }

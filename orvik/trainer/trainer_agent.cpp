@@ -1,10 +1,14 @@
 #include "orvik/trainer/trainer_agent.h"
 
+#include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "orvik/coach/agent_handlers.h"
 #include "orvik/coach/global_visual_sensor.h"
@@ -13,6 +17,7 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
+#include "orvik/common/scan_reader.h"
 #include "orvik/common/server_param.h"
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
@@ -30,15 +35,35 @@ class TrainerAgentImpl {
     GameTime M_last_action_time;
     GameMode M_game_mode;
     GlobalVisualSensor M_visual;
+    std::vector<std::string> M_names_asked;  //!< teams whose side was asked of the server
+
+    //! The most team names the trainer asks the server about in one session: a real match
+    //! has two, and a hostile server may send endless new names.
+    static constexpr std::size_t MAX_NAMES_ASKED = 8;
 
     TrainerAgentImpl()
         : M_think_received(false),
           M_server_cycle_stopped(true),
           M_last_action_time(-1, 0),
           M_game_mode(),
-          M_visual() {}
+          M_visual(),
+          M_names_asked() {}
 
     void updateServerStatus() { M_server_cycle_stopped = M_game_mode.isServerCycleStoppedMode(); }
+
+    // True when the last view showed a team of no side that has not been asked about yet; the
+    // name is then taken as asked.
+    bool takeNameToAsk() {
+        if (!M_visual.hasUnsidedTeam() || M_names_asked.size() >= MAX_NAMES_ASKED) {
+            return false;
+        }
+        const std::string& name = M_visual.unsidedTeamName();
+        if (std::find(M_names_asked.begin(), M_names_asked.end(), name) != M_names_asked.end()) {
+            return false;
+        }
+        M_names_asked.push_back(name);
+        return true;
+    }
 };
 
 TrainerAgent::TrainerAgent()
@@ -294,6 +319,11 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     }
     handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
                     ViewMerge::OncePerTime);
+    // One view cannot tell the side of a team alone on the field: the server's list of teams
+    // can, whether or not their players are on the field.
+    if (M_impl->takeNameToAsk()) {
+        doTeamNames();
+    }
 }
 
 void TrainerAgent::analyzeHear(const char* msg) {
@@ -384,8 +414,8 @@ void TrainerAgent::analyzeOK(const char* msg) {
         }
     } else if (startsWith(msg, "(ok eye ") || startsWith(msg, "(ok ear ")) {
         std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
-    } else if (startsWith(msg, "(ok team_names ")) {
-        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
+    } else if (startsWith(msg, "(ok team_names") &&
+               (msg[14] == ')' || ScanReader::isSpace(msg[14]) || msg[14] == '(')) {
         analyzeTeamNames(msg);
     } else if (startsWith(msg, "(ok change_player_type ")) {
         // The server acknowledges the trainer's own type change in this form; it is the
@@ -398,7 +428,11 @@ void TrainerAgent::analyzeOK(const char* msg) {
 }
 
 void TrainerAgent::analyzeTeamNames(const char* msg) {
-    handleTeamNames(msg, M_impl->M_visual, M_worldmodel);
+    std::cout << "trainer: " << currentTime() << " recv " << printableReply(msg) << std::endl;
+    if (!handleTeamNames(msg, M_impl->M_visual, M_worldmodel)) {
+        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. "
+                  << printableReply(msg) << std::endl;
+    }
 }
 
 void TrainerAgent::analyzeServerParam(const char* msg) {

@@ -103,23 +103,88 @@ TEST(GlobalVisualSensorTest, ViewsInTheSessionLogsParse) {
     }
 }
 
-TEST(GlobalVisualSensorTest, SidesByFirstAppearance) {
-    GlobalVisualSensor sensor;
-    // only the right-hand team is on the field: by its first appearance it is the left side,
-    // and its name the left name
-    parseCapture(sensor, view(" ((p \"B\" 3) 10 0 0 0 0 0)"));
-    ASSERT_EQ(1u, sensor.players().size());
-    EXPECT_EQ(orvik::LEFT, sensor.players()[0].side());
-    EXPECT_EQ("B", sensor.teamNameLeft());
+namespace {
 
-    // the known name keeps its side; the new team takes the side whose name is not known
-    EXPECT_EQ("",
-              parseCapture(sensor, view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0)")));
-    ASSERT_EQ(2u, sensor.players().size());
-    EXPECT_EQ(orvik::RIGHT, sensor.players()[0].side());
-    EXPECT_EQ(orvik::LEFT, sensor.players()[1].side());
-    EXPECT_EQ("B", sensor.teamNameLeft());
-    EXPECT_EQ("A", sensor.teamNameRight());
+// Players of a view in a small vocabulary: one letter per player, O for "Orcas", H for
+// "Herons", G for "Gulls", numbered in order.
+std::string lettered(const std::string& letters) {
+    std::string text;
+    int unum = 0;
+    for (const char c : letters) {
+        const char* team = c == 'O' ? "Orcas" : c == 'H' ? "Herons" : "Gulls";
+        text += " ((p \"" + std::string(team) + "\" " + std::to_string(++unum) + ") 0 0 0 0 0 0)";
+    }
+    return text;
+}
+
+// The sides of the players read, one letter each: L, R, or N for no side.
+std::string sidesOf(const GlobalVisualSensor& sensor) {
+    std::string sides;
+    for (const GlobalPlayerObject& p : sensor.players()) {
+        sides += p.side() == orvik::LEFT ? 'L' : p.side() == orvik::RIGHT ? 'R' : 'N';
+    }
+    return sides;
+}
+
+}  // namespace
+
+// What a view tells of sides, from what the sensor knows before it: names learnt from an
+// earlier view, then names told (the coach's own, or the server's list).
+TEST(GlobalVisualSensorTest, SidesFromWhatIsKnown) {
+    const struct {
+        const char* label;
+        const char* learnt;  // an earlier view, "" for none
+        const char* told_left;
+        const char* told_right;
+        const char* view;
+        const char* sides;
+        const char* names;     // left and right after the view
+        const char* unsided;   // the first team of no side, "-" for none
+        const char* refused;   // the head of the error line, "" for none
+    } cases[] = {
+        {"nothing known, one team", "", "", "", "HH", "NN", "|", "Herons", ""},
+        {"nothing known, two teams", "", "", "", "OOHH", "LLRR", "Orcas|Herons", "-", ""},
+        {"nothing known, three teams", "", "", "", "OHGO", "LRL", "|", "Gulls",
+         "((p \"Gulls\" 3)"},
+        {"a lone team after two", "OH", "", "", "HH", "RR", "Orcas|Herons", "-", ""},
+        {"the server corrects the sides", "HO", "Orcas", "Herons", "HO", "RL", "Orcas|Herons",
+         "-", ""},
+        {"the server names the left team alone", "", "Orcas", "", "HH", "RR", "Orcas|Herons",
+         "-", ""},
+        {"third team, both names known", "", "Orcas", "Herons", "GOGGH", "LR", "Orcas|Herons",
+         "Gulls", "((p \"Gulls\" 1)"},
+        {"third team before ours, our name known", "", "Orcas", "", "GHOO", "RLL", "Orcas|",
+         "Herons", "((p \"Herons\" 2)"},
+        {"third team before ours on the right", "", "", "Herons", "OGHH", "LRR", "|Herons", "Gulls",
+         "((p \"Gulls\" 2)"},
+        {"our side is ours without our players", "", "Orcas", "", "GG", "RR", "Orcas|Gulls", "-",
+         ""},
+        {"no side for a stranger", "", "Orcas", "Herons", "G", "", "Orcas|Herons", "Gulls",
+         "((p \"Gulls\" 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GlobalVisualSensor sensor;
+        if (*c.learnt) {
+            ASSERT_EQ("", parseCapture(sensor, view(lettered(c.learnt))));
+        }
+        if (*c.told_left) sensor.setTeamName(orvik::LEFT, c.told_left);
+        if (*c.told_right) sensor.setTeamName(orvik::RIGHT, c.told_right);
+        const std::string err = parseCapture(sensor, view(lettered(c.view)));
+        EXPECT_EQ(c.sides, sidesOf(sensor));
+        EXPECT_EQ(c.names, sensor.teamNameLeft() + "|" + sensor.teamNameRight());
+        EXPECT_EQ(std::string(c.unsided) != "-", sensor.hasUnsidedTeam());
+        EXPECT_EQ(std::string(c.unsided) == "-" ? "" : c.unsided, sensor.unsidedTeamName());
+        if (*c.refused) {
+            EXPECT_EQ(0u, err.find("global_visual_sensor ")) << err;
+            EXPECT_NE(std::string::npos,
+                      err.find(std::string("***ERROR*** invalide message(4) [") + c.refused))
+                << err;
+            EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+        } else {
+            EXPECT_EQ("", err);
+        }
+    }
 }
 
 namespace {
@@ -137,17 +202,19 @@ std::string teamPlayers(const char* team, int first, int last, double x) {
 
 // The first view with players shows only the right-hand team; every later view shows both.
 // No later view loses a team, one name never stands for both sides, and a name the agent knows
-// from the server decides its side from the start.
+// from the server decides its side from the start. With nothing known the lone team stands on
+// no side, and the views of both teams give the sides by the server's order.
 TEST(GlobalVisualSensorTest, AViewOfOneTeamFirstLosesNoTeamLater) {
     const struct {
         const char* label;
         orvik::SideID told_side;  // NEUTRAL: nothing told (the trainer)
         const char* told_name;
-        orvik::SideID herons;  // the side of "Herons" in every view
+        orvik::SideID herons_alone;  // the side of "Herons" in the first view
+        orvik::SideID herons;        // and in every later view
     } cases[] = {
-        {"nothing known", orvik::NEUTRAL, "", orvik::LEFT},
-        {"our team on the left", orvik::LEFT, "Orcas", orvik::RIGHT},
-        {"our team on the right", orvik::RIGHT, "Herons", orvik::RIGHT},
+        {"nothing known", orvik::NEUTRAL, "", orvik::NEUTRAL, orvik::RIGHT},
+        {"our team on the left", orvik::LEFT, "Orcas", orvik::RIGHT, orvik::RIGHT},
+        {"our team on the right", orvik::RIGHT, "Herons", orvik::RIGHT, orvik::RIGHT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -156,7 +223,7 @@ TEST(GlobalVisualSensorTest, AViewOfOneTeamFirstLosesNoTeamLater) {
         sensor.setTeamName(c.told_side, c.told_name);
         std::string err = parseCapture(sensor, view(teamPlayers("Herons", 1, 1, 50)));
         ASSERT_EQ(1u, sensor.players().size());
-        EXPECT_EQ(c.herons, sensor.players()[0].side());
+        EXPECT_EQ(c.herons_alone, sensor.players()[0].side());
         for (int round = 0; round < 3; ++round) {
             err += parseCapture(
                 sensor, view(teamPlayers("Orcas", 1, 11, -10) + teamPlayers("Herons", 1, 11, 10)));
@@ -180,8 +247,10 @@ TEST(GlobalVisualSensorTest, AViewOfOneTeamFirstLosesNoTeamLater) {
 // that side held it.
 TEST(GlobalVisualSensorTest, ToldNamesOverrideLearntOnes) {
     GlobalVisualSensor sensor;
-    parseCapture(sensor, view(teamPlayers("Herons", 1, 2, 50)));
+    // a view that lists the right team first teaches the sides the wrong way round
+    parseCapture(sensor, view(teamPlayers("Herons", 1, 2, 50) + teamPlayers("Orcas", 1, 1, -10)));
     ASSERT_EQ("Herons", sensor.teamNameLeft());
+    ASSERT_EQ("Orcas", sensor.teamNameRight());
 
     sensor.setTeamName(orvik::RIGHT, "Herons");
     EXPECT_EQ("", sensor.teamNameLeft());
@@ -213,17 +282,23 @@ TEST(GlobalVisualSensorTest, ToldNamesOverrideLearntOnes) {
     EXPECT_EQ("Herons", sensor.teamNameRight());
 }
 
-TEST(GlobalVisualSensorTest, ThirdTeamStopsTheParse) {
+// A third team's players are skipped with one error line for the view; the players after them
+// are read on, and the view teaches no name.
+TEST(GlobalVisualSensorTest, ThirdTeamIsSkipped) {
     GlobalVisualSensor sensor;
     const std::string err = parseCapture(
         sensor,
         view(" ((p \"A\" 1) 0 0 0 0 0 0) ((p \"B\" 2) 0 0 0 0 0 0) ((p \"C\" 3) 0 0 0 0 0 0) "
-             "((p \"A\" 4) 0 0 0 0 0 0)"));
+             "((p \"C\" 5) 1 x) ((p \"A\" 4) 7 0 0 0 0 0)"));
     EXPECT_NE(std::string::npos, err.find("***ERROR*** invalide message(4) [((p \"C\" 3)"));
     EXPECT_EQ(0u, err.find("global_visual_sensor "));
-    EXPECT_EQ(2u, sensor.players().size());
-    EXPECT_EQ("A", sensor.teamNameLeft());
-    EXPECT_EQ("B", sensor.teamNameRight());
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    EXPECT_EQ("LRL", sidesOf(sensor));
+    ASSERT_EQ(3u, sensor.players().size());
+    EXPECT_EQ(4, sensor.players()[2].unum());
+    EXPECT_DOUBLE_EQ(7.0, sensor.players()[2].pos().x);
+    EXPECT_EQ("", sensor.teamNameLeft());
+    EXPECT_EQ("", sensor.teamNameRight());
 }
 
 TEST(GlobalVisualSensorTest, EmptyQuotedNameIsNeverStored) {
@@ -290,12 +365,27 @@ TEST(GlobalVisualSensorTest, OldGrammarStoresBareNamesEveryTime) {
     EXPECT_EQ("Cd", sensor.teamNameRight());
     EXPECT_DOUBLE_EQ(4.0, sensor.ball().vel().y);
 
-    parseCapture(sensor,
-                 "(see 4 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) ((player X 1) "
-                 "0 0 0 0 0 0))",
-                 6.0);
-    EXPECT_EQ("X", sensor.teamNameLeft());
+    // a third name takes no side: both are known
+    const std::string third = parseCapture(
+        sensor,
+        "(see 4 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) ((player X 1) "
+        "0 0 0 0 0 0) ((player Cd 2) 0 0 0 0 0 0))",
+        6.0);
+    EXPECT_NE(std::string::npos, third.find("***ERROR*** invalide message(4) [((player X 1)"))
+        << third;
+    EXPECT_EQ("R", sidesOf(sensor));
+    EXPECT_EQ("Ab", sensor.teamNameLeft());
     EXPECT_EQ("Cd", sensor.teamNameRight());
+
+    // a lone team while nothing is known stands on no side here too
+    GlobalVisualSensor fresh;
+    EXPECT_EQ("", parseCapture(fresh,
+                               "(see 5 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) "
+                               "((player Cd 2) 0 0 0 0 0 0))",
+                               6.0));
+    EXPECT_EQ("N", sidesOf(fresh));
+    EXPECT_EQ("Cd", fresh.unsidedTeamName());
+    EXPECT_EQ("", fresh.teamNameLeft());
 
     // the version-7 prefix is not the old one
     const std::string err = parseCapture(sensor, view(""), 6.0);
@@ -366,6 +456,7 @@ TEST(GlobalVisualSensorTest, OutOfRangeUnumIsKeptAsRead) {
 
 TEST(GlobalVisualSensorTest, Print) {
     GlobalVisualSensor sensor;
+    sensor.setTeamName(orvik::LEFT, "A");
     parseCapture(sensor, view(" ((p \"A\" 1 goalie) 1 2 0 0 10 5 30 k t)"));
     std::ostringstream os;
     sensor.print(os);
@@ -583,6 +674,7 @@ TEST(GlobalVisualSensorTest, ViewIsCutAtTwentyTwoPlayers) {
         players += " ((p \"A\" 1) 10 0 0 0 0 0)";
     }
     GlobalVisualSensor sensor;
+    sensor.setTeamName(orvik::LEFT, "A");
     const std::string err = parseCapture(sensor, view(players));
     EXPECT_EQ(0u, err.find("global_visual_sensor ")) << err;
     EXPECT_NE(std::string::npos,
@@ -624,7 +716,7 @@ TEST(GlobalVisualSensorTest, ViewIsCutAtTwentyTwoPlayers) {
 }
 
 // Once both names are learnt, a team's token takes its own side whatever the order in the
-// view; a token of neither team still takes a free side by its first appearance.
+// view; a token of neither team takes no side and is skipped.
 TEST(GlobalVisualSensorTest, LearntNamesKeepTheirSide) {
     const std::string orcas = " ((p \"Orcas\" 1) -10 0 0 0 0 0)";
     const std::string herons = " ((p \"Herons\" 1) 10 0 0 0 0 0)";
@@ -640,20 +732,20 @@ TEST(GlobalVisualSensorTest, LearntNamesKeepTheirSide) {
         {"right team first", herons + orcas, {orvik::RIGHT, orvik::LEFT}, nullptr},
         {"unknown team first",
          " ((p \"X\" 1) 0 0 0 0 0 0)" + herons,
-         {orvik::LEFT, orvik::RIGHT},
-         nullptr},
+         {orvik::RIGHT},
+         "invalide message(4) [((p \"X\" 1)"},
         {"right team, then unknown",
          herons + " ((p \"X\" 1) 0 0 0 0 0 0)",
-         {orvik::RIGHT, orvik::LEFT},
-         nullptr},
+         {orvik::RIGHT},
+         "invalide message(4) [((p \"X\" 1)"},
         {"unknown team on the left's side",
          " ((p \"X\" 1) 0 0 0 0 0 0)" + orcas,
          {orvik::LEFT},
-         "invalide message(4) [((p \"Orcas\" 1)"},
+         "invalide message(4) [((p \"X\" 1)"},
         {"bare name is not the quoted token",
          " ((p Herons 1) 0 0 0 0 0 0)",
-         {orvik::LEFT},
-         nullptr},
+         {},
+         "invalide message(4) [((p Herons 1)"},
     };
     for (const Case& c : cases) {
         GlobalVisualSensor sensor;
@@ -710,4 +802,31 @@ TEST(GlobalVisualSensorTest, WorldModelKeepsTheLeftTeamEmptyWithOnlyTheRightTeam
     EXPECT_TRUE(wm.playersLeft().empty());
     ASSERT_EQ(1u, wm.playersRight().size());
     EXPECT_EQ(orvik::RIGHT, wm.playersRight()[0]->side());
+}
+
+// The players of a team of no side are on the field for the world model: they can be at the
+// ball, but they are in neither side's list until a name tells their side.
+TEST(GlobalVisualSensorTest, WorldModelKeepsPlayersOfNoSideOutOfBothSides) {
+    GlobalVisualSensor sensor;
+    orvik::GlobalWorldModel wm;
+    wm.init(orvik::NEUTRAL);
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    const std::string herons = " ((p \"Herons\" 1) 1.5 2 0 0 0 0) ((p \"Herons\" 2) 40 0 0 0 0 0)";
+    sensor.parse(view(herons).c_str(), 13.0, GameTime(0, 0));
+    wm.updateAfterSeeGlobal(sensor, GameTime(0, 0));
+    EXPECT_EQ(2u, wm.players().size());
+    EXPECT_TRUE(wm.playersLeft().empty());
+    EXPECT_TRUE(wm.playersRight().empty());
+    EXPECT_TRUE(wm.existKickablePlayer());
+    ASSERT_NE(nullptr, wm.getPlayerNearestTo(orvik::Vector2D(0, 0)));
+    EXPECT_EQ(orvik::NEUTRAL, wm.getPlayerNearestTo(orvik::Vector2D(0, 0))->side());
+
+    sensor.setTeamName(orvik::RIGHT, "Herons");
+    wm.setTeamName(orvik::RIGHT, "Herons");
+    sensor.parse(view(herons).c_str(), 13.0, GameTime(0, 1));
+    wm.updateAfterSeeGlobal(sensor, GameTime(0, 1));
+    EXPECT_EQ("", captured.err());
+    EXPECT_EQ(2u, wm.players().size());
+    EXPECT_TRUE(wm.playersLeft().empty());
+    EXPECT_EQ(2u, wm.playersRight().size());
 }

@@ -157,9 +157,10 @@ TEST_F(GlobalWorldModelTest, OneNameNeverStandsForBothSides) {
     f.wm.setTeamName(LEFT, "Gulls");
     EXPECT_EQ("", f.seeText(GameTime(0, 0),
                             "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 "
-                            "0 0) ((p \"Orcas\" 1) 0 0 0 0 0 0))"));
+                            "0 0) ((p \"Orcas\" 1) 0 0 0 0 0 0) ((p \"Herons\" 1) 0 0 0 0 0 "
+                            "0))"));
     EXPECT_EQ("Orcas", f.wm.teamNameLeft());
-    EXPECT_EQ("", f.wm.teamNameRight());
+    EXPECT_EQ("Herons", f.wm.teamNameRight());
 }
 
 TEST_F(GlobalWorldModelTest, ChangeCountsAndUsedCounts) {
@@ -508,6 +509,7 @@ TEST_F(GlobalWorldModelTest, BallStatus) {
 
 TEST_F(GlobalWorldModelTest, Print) {
     WorldFeeder f(LEFT);
+    f.sensor.setTeamName(LEFT, "A");
     f.see(GameTime(0, 0), {{"A", 3, 1, 2, 10, nullptr}}, 0.5, 0.25);
     std::ostringstream os;
     f.wm.print(os);
@@ -563,8 +565,8 @@ TEST_F(GlobalWorldModelTest, KickableAreaIsThePlayersOwnTypes) {
         SCOPED_TRACE(testing::Message() << c.near.team << ' ' << c.told_side << ' ' << c.told_unum
                                         << ' ' << c.told_type);
         WorldFeeder f(LEFT);
+        f.sensor.setTeamName(LEFT, "A");
         EXPECT_EQ("", f.setType(c.told_side, c.told_unum, c.told_type));
-        // team A first, so that it is the left side
         EXPECT_EQ("", f.see(GameTime(0, 0), {{"A", 11, -40, 30, 0, nullptr}, c.near}));
         EXPECT_EQ(c.kickable, f.wm.existKickablePlayer());
     }

@@ -287,6 +287,32 @@ TEST(BasicClientTest, AWakeUpReadsAtMostItsBudgetAndTheRestFollowsAtOnce) {
     EXPECT_EQ(backlog, drained);
 }
 
+// What the server sends after the session ended is not read: a drain stops once the agent
+// clears the alive flag, though more is waiting.
+TEST(BasicClientTest, TheEndOfTheSessionEndsTheDrain) {
+    StandInServer server;
+    BasicClient client;
+    connectAndGreet(client, server);
+    for (const char* text : {"(hear 1 referee time_over)", "(error unknown_command)"}) {
+        ASSERT_TRUE(server.send(text));
+    }
+
+    struct EndingAgent : ScriptedAgent {
+        using ScriptedAgent::ScriptedAgent;
+        void handleMessage() override {
+            while (M_client->recvMessage() > 0) {
+                texts.push_back(M_client->message());
+                if (texts.back() == "(hear 1 referee time_over)") M_client->setServerAlive(false);
+            }
+        }
+    } agent(client);
+    agent.on_start = [](BasicClient&) { return true; };
+    agent.on_timeout = [](BasicClient& c, int, int) { c.setServerAlive(false); };
+    client.run(&agent);
+    EXPECT_EQ((std::vector<std::string>{"(hear 1 referee time_over)"}), agent.texts);
+    EXPECT_EQ(1, agent.exits);
+}
+
 TEST(BasicClientTest, NothingWaitingLeavesTheMessage) {
     StandInServer server;
     BasicClient client;

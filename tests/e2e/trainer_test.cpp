@@ -705,3 +705,64 @@ TEST_F(TrainerProgramTest, AFloodWhileHeldDoesNotHideTheGameEnd) {
     EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
               server.receivedTexts());
 }
+
+namespace {
+
+std::size_t countText(const std::vector<std::string>& texts, const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& t : texts) n += t == text ? 1 : 0;
+    return n;
+}
+
+// The drill's kick: the ball moved with a velocity.
+bool isKick(const std::string& text) {
+    const Move m = readBallMove(text);
+    return m.n == 5 && (m.b != 0.0 || m.c != 0.0);
+}
+
+}  // namespace
+
+// The right-hand team alone on the field (the left team's players have left): the trainer asks
+// the server for its teams once, the server names both, and the drill does not kick until a
+// left-team player is on the field; then it does.
+TEST_F(TrainerProgramTest, TheRightTeamAloneGetsNoKickUntilTheLeftTeamComes) {
+    server.answerTeamNames("Orcas", "Herons");
+    const std::string herons_away = " ((p \"Herons\" 1) 40 0 0 0 180 0)";
+    startGreeted({"-t", "Herons"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    stepWithThink(" ((p \"Herons\" 1) 0.5 0 0 0 180 0)");
+    for (int i = 0; i < 6; ++i) stepWithThink(herons_away);
+    std::vector<std::string> sent = server.receivedTexts();
+    EXPECT_EQ(1u, countText(sent, "(team_names)")) << ::testing::PrintToString(sent);
+    EXPECT_EQ(1u, countText(sent, "(say move player)")) << ::testing::PrintToString(sent);
+    for (const std::string& s : sent) EXPECT_FALSE(isKick(s)) << s;
+
+    stepWithThink(" ((p \"Orcas\" 1) -30 0 0 0 0 0)" + herons_away);
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    sent = server.receivedTexts();
+    EXPECT_EQ(1u, countText(sent, "(team_names)"));
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_TRUE(isKick(sent[sent.size() - 2])) << ::testing::PrintToString(sent);
+    EXPECT_EQ("(done)", sent.back());
+    EXPECT_TRUE(contains(r.out, "recv (ok team_names (team l Orcas) (team r Herons))\n")) << r.out;
+    EXPECT_FALSE(contains(r.err, "parse error")) << r.err;
+}
+
+// A team name given in the wrong case: the field holds "Orcas", the trainer was told "orcas".
+// The drill restarts at every step as before; one warning line says why.
+TEST_F(TrainerProgramTest, ATeamThatIsNotOnTheFieldIsReportedOnce) {
+    startGreeted({"-t", "orcas"});
+    ASSERT_TRUE(server.send(serverParam(false)));
+    for (int i = 0; i < 5; ++i) {
+        stepWithThink(" ((p \"Orcas\" 1) 0.5 0 0 0 0 0) ((p \"Herons\" 1) 40 0 0 0 180 0)");
+    }
+    const ProcessResult r = endByReferee();
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ(5u, countText(textsAfterGreeting(), "(say move player)"));
+    EXPECT_EQ(1u, occurrences(r.err,
+                              "trainer: ***WARNING*** no player of team_name (orcas) is on the "
+                              "field: the drill cannot move its player 1.\n"))
+        << r.err;
+    EXPECT_EQ(1u, occurrences(r.err, "***WARNING***")) << r.err;
+}

@@ -238,6 +238,12 @@ void StandInServer::handleDatagram(int fd, int local_port, const char* data, std
             M_compression = std::stoi(m[1].str());
         }
     }
+    if (M_answer_team_names && d.text == "(team_names)") {
+        std::string reply = "(ok team_names";
+        if (!M_team_name_left.empty()) reply += " (team l " + M_team_name_left + ")";
+        if (!M_team_name_right.empty()) reply += " (team r " + M_team_name_right + ")";
+        sendBytesLocked(reply_fd, frameLocked(reply + ")\n"), index);
+    }
     M_cond.notify_all();
 }
 
@@ -301,6 +307,13 @@ int StandInServer::compression() const {
 void StandInServer::setAnswerCompression(bool on) {
     std::lock_guard<std::mutex> lock(M_mutex);
     M_answer_compression = on;
+}
+
+void StandInServer::answerTeamNames(const std::string& left, const std::string& right) {
+    std::lock_guard<std::mutex> lock(M_mutex);
+    M_answer_team_names = true;
+    M_team_name_left = left;
+    M_team_name_right = right;
 }
 
 bool StandInServer::send(const std::string& text, int client) {

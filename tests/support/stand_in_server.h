@@ -94,6 +94,12 @@ class StandInServer {
     // "(ok compression N)" goes out plain, then the framing switches to N (0: plain).
     void setAnswerCompression(bool on);
 
+    // From now on a received "(team_names)" is answered like the real server does, with the
+    // teams it has (an empty name: no team on that side): "(ok team_names)",
+    // "(ok team_names (team l A))" or "(ok team_names (team l A) (team r B))", each followed
+    // by a line feed. A later call changes the teams.
+    void answerTeamNames(const std::string& left, const std::string& right);
+
     // Sends the text and its NUL from the client's reply port (-1: the latest client).
     bool send(const std::string& text, int client = -1);
     // Sends the bytes unchanged from the client's reply port.
@@ -161,6 +167,9 @@ class StandInServer {
     std::vector<Rule> M_rules;
     std::vector<ReceivedDatagram> M_received;
     std::size_t M_expect_mark;
+    bool M_answer_team_names = false;
+    std::string M_team_name_left;
+    std::string M_team_name_right;
 };
 
 }  // namespace orvik_test

@@ -41,7 +41,8 @@ TEST_F(SampleTrainerRegression, KickWithASingleSpeedValueEnds) {
     client.setServerAlive(true);
 
     std::vector<std::string> datagrams = {"(init ok)", "(server_param (ball_speed_max 2))",
-                                          "(hear referee 0 play_on)", view(1, 0.5)};
+                                          "(hear referee 0 play_on)", view(1, 0.5),
+                                          "(ok team_names (team l Orcas))\n"};
     for (int cycle = 2; cycle <= 6; ++cycle) {
         datagrams.push_back(view(cycle, -30.0));
     }

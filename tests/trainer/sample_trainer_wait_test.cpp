@@ -41,6 +41,8 @@ TEST_F(SampleTrainerWait, SecondPlacementBeforeTheKickKeepsTheCount) {
     orvik_test::CapturedOutput captured;
     trainer.receive("(init ok)");
     trainer.receive("(hear referee 0 play_on)");
+    // the server's answer to the trainer's question about the lone team's side
+    trainer.receive("(ok team_names (team l Orcas))\n");
     captured.end();
 
     long cycle = 0;

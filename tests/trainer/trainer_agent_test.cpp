@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "orvik/coach/global_visual_sensor.h"
 #include "orvik/coach/global_world_model.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/server_param.h"
@@ -611,4 +614,144 @@ TEST_F(TrainerAgentTest, AnInitReplyThatOnlyBeginsLikeTheAcceptIsRefused) {
         parseErr("(init ok)(eye on)"));
     EXPECT_FALSE(agent.sessionBegun());
     EXPECT_TRUE(sentAfterInit().empty());
+}
+
+namespace {
+
+// A view of cycle 0 with the given players, each "Team unum x".
+std::string teamsView(const std::vector<std::string>& players) {
+    std::string text = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
+    for (const std::string& p : players) {
+        char team[32];
+        int unum = 0;
+        double x = 0.0;
+        if (std::sscanf(p.c_str(), "%31s %d %lf", team, &unum, &x) == 3) {
+            text += " ((p \"" + std::string(team) + "\" " + std::to_string(unum) + ") " +
+                    std::to_string(x) + " 0 0 0 0 0)";
+        }
+    }
+    return text + ")";
+}
+
+std::size_t countOf(const std::vector<std::string>& texts, const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& t : texts) n += t == text ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A view of one team cannot tell its side: the trainer asks the server once for each new name
+// of such a team, not once for each view. The server's answer then decides the sides.
+TEST_F(TrainerAgentTest, AsksForTheTeamsOnceForEachTeamOfNoSide) {
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    for (int i = 0; i < 3; ++i) step(teamsView({"Herons 1 40", "Herons 2 30"}));
+    for (int i = 0; i < 2; ++i) step(teamsView({"Gulls 1 40"}));
+    step(teamsView({"Herons 1 40", "Herons 2 30"}));
+    EXPECT_EQ((std::vector<std::string>{"(team_names)", "(team_names)"}), sentAfterInit());
+    EXPECT_EQ(2u, agent.world().players().size());
+    EXPECT_TRUE(agent.world().playersLeft().empty());
+    EXPECT_TRUE(agent.world().playersRight().empty());
+
+    // the left team's players have left the field; the server still names both teams
+    EXPECT_EQ("trainer: [0, 6] recv (ok team_names (team l Orcas) (team r Herons))\n",
+              parseOut("(ok team_names (team l Orcas) (team r Herons))\n"));
+    step(teamsView({"Herons 1 40", "Herons 2 30"}));
+    EXPECT_TRUE(agent.world().playersLeft().empty());
+    EXPECT_EQ(2u, agent.world().playersRight().size());
+
+    // the left team comes back, listed after the right one: each keeps its side
+    step(teamsView({"Herons 1 40", "Orcas 1 -40"}));
+    ASSERT_EQ(1u, agent.world().playersLeft().size());
+    EXPECT_DOUBLE_EQ(-40.0, agent.world().playersLeft()[0]->pos().x);
+    EXPECT_EQ(1u, agent.world().playersRight().size());
+    captured.end();
+    EXPECT_EQ(2u, countOf(sentAfterInit(), "(team_names)"));
+}
+
+// Both teams in one view give their sides in the server's order, the left team first: nothing
+// is asked.
+TEST_F(TrainerAgentTest, AViewOfBothTeamsGivesTheSidesInTheServersOrder) {
+    step(teamsView({"Orcas 1 -40", "Orcas 2 -30", "Herons 1 40"}));
+    EXPECT_EQ(2u, agent.world().playersLeft().size());
+    EXPECT_EQ(1u, agent.world().playersRight().size());
+    EXPECT_EQ("Orcas", agent.world().teamNameLeft());
+    EXPECT_EQ("Herons", agent.world().teamNameRight());
+    step(teamsView({"Herons 1 40"}));
+    EXPECT_EQ(1u, agent.world().playersRight().size());
+    EXPECT_EQ(std::vector<std::string>{}, sentAfterInit());
+}
+
+// A hostile server may show endless new names: the questions are bounded.
+TEST_F(TrainerAgentTest, QuestionsAboutNewNamesAreBounded) {
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    for (int i = 0; i < 40; ++i) step(teamsView({"T" + std::to_string(i) + " 1 40"}));
+    captured.end();
+    EXPECT_EQ(8u, countOf(sentAfterInit(), "(team_names)"));
+}
+
+// Every form of the server's answer is read; any other text changes nothing and is reported.
+TEST(TrainerAgentTeamNamesTest, EveryFormOfTheAnswerIsRead) {
+    const struct {
+        const char* reply;
+        const char* names;  // left and right after the reply, from "Gulls|Terns" before it
+        const char* out;
+        bool error;
+    } cases[] = {
+        {"(ok team_names)", "Gulls|Terns", "(ok team_names)", false},
+        {"(ok team_names)\n", "Gulls|Terns", "(ok team_names)", false},
+        {"(ok team_names (team l Orcas))\n", "Orcas|Terns", "(ok team_names (team l Orcas))",
+         false},
+        {"(ok team_names (team l Orcas) (team r Herons))\n", "Orcas|Herons",
+         "(ok team_names (team l Orcas) (team r Herons))", false},
+        {"(ok team_names (team r Herons) (team l Orcas))", "Orcas|Herons",
+         "(ok team_names (team r Herons) (team l Orcas))", false},
+        {"(ok team_names (team l Terns))", "Terns|", "(ok team_names (team l Terns))", false},
+        {"(ok team_names  (team  l  Orcas )\t)", "Orcas|Terns",
+         "(ok team_names  (team  l  Orcas )\\x09)", false},
+        {"(ok team_names (team x Orcas))", "Gulls|Terns", "(ok team_names (team x Orcas))", true},
+        {"(ok team_names (team l Orcas) (team l Herons))", "Gulls|Terns",
+         "(ok team_names (team l Orcas) (team l Herons))", true},
+        {"(ok team_names (team l Orcas) (team r Orcas))", "Gulls|Terns",
+         "(ok team_names (team l Orcas) (team r Orcas))", true},
+        {"(ok team_names (team l ))", "Gulls|Terns", "(ok team_names (team l ))", true},
+        {"(ok team_names (team l Orcas)", "Gulls|Terns", "(ok team_names (team l Orcas)", true},
+        {"(ok team_names (team l Orcas)) (team r Herons)", "Gulls|Terns",
+         "(ok team_names (team l Orcas)) (team r Herons)", true},
+        {"(ok team_names (team l Or cas))", "Gulls|Terns", "(ok team_names (team l Or cas))",
+         true},
+        {"(ok team_names (team l \x1b[2J))", "Gulls|Terns", "(ok team_names (team l \\x1b[2J))",
+         true},
+    };
+    const std::string long_name(32, 'n');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        BasicClient client;
+        TestTrainer agent;
+        const char* argv[] = {"orvik_trainer"};
+        ASSERT_TRUE(agent.init(&client, 1, argv));
+        orvik_test::CapturedOutput captured;
+        agent.parse("(ok team_names (team l Gulls) (team r Terns))");
+        captured.end();
+        orvik_test::CapturedOutput reply;
+        agent.parse(c.reply);
+        EXPECT_EQ(c.names, agent.world().teamNameLeft() + "|" + agent.world().teamNameRight());
+        EXPECT_EQ(c.names,
+                  agent.visualSensor().teamNameLeft() + "|" + agent.visualSensor().teamNameRight());
+        EXPECT_EQ("trainer: [0, 0] recv " + std::string(c.out) + "\n", reply.out());
+        EXPECT_EQ(c.error ? "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.out) + "\n"
+                          : "",
+                  reply.err());
+    }
+    // a name longer than 31 characters is no name the server gives
+    BasicClient client;
+    TestTrainer agent;
+    const char* argv[] = {"orvik_trainer"};
+    ASSERT_TRUE(agent.init(&client, 1, argv));
+    orvik_test::CapturedOutput captured;
+    agent.parse(("(ok team_names (team l " + long_name + "))").c_str());
+    agent.parse(("(ok team_names (team l " + long_name.substr(1) + "))").c_str());
+    captured.end();
+    EXPECT_EQ(long_name.substr(1), agent.world().teamNameLeft());
+    EXPECT_NE(std::string::npos, captured.err().find("parse error. (ok team_names (team l n"));
 }
