@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "orvik/common/agent_support.h"
@@ -14,6 +15,22 @@
 namespace orvik {
 
 namespace {
+
+// The error lines of a view the reader gives up on: "global_visual_sensor", the line, what
+// went wrong, the rest of the text escaped, and tail. Kept out of line and marked cold, so the
+// reader's loop carries none of it.
+[[gnu::cold]] [[gnu::noinline]] void reportInvalid(int line, const char* what, const char* rest,
+                                                   const char* tail) {
+    std::cerr << "global_visual_sensor " << line << " ***ERROR*** " << what << printableReply(rest)
+              << tail << std::endl;
+}
+
+[[gnu::cold]] const char* tooManyPlayersText() {
+    static const std::string text = "invalide message(6) more than " +
+                                    std::to_string(GlobalVisualSensor::MAX_VIEW_PLAYERS) +
+                                    " players [";
+    return text.c_str();
+}
 
 const std::size_t TEAM_TOKEN_MAX = 31;
 
@@ -316,8 +333,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
 
     double b[4];
     if (!readBall(&r, v7 ? " ((b)" : " ((ball)", b)) {
-        std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(2) "
-                  << printableReply(r.pos()) << ']' << std::endl;
+        reportInvalid(__LINE__, "invalide message(2) ", r.pos(), "]");
         return false;
     }
     ball->setPos(b[0], b[1]);
@@ -332,21 +348,16 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
         alignas(32) char token[TEAM_TOKEN_MAX + 1];  // aligned as the SideTable's tokens
         int unum = Unum_Unknown;
         if (!readPlayerHead(&r, v7 ? " ((p " : " ((player ", token, &unum)) {
-            std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(3) ["
-                      << printableReply(r.pos()) << ']' << std::endl;
+            reportInvalid(__LINE__, "invalide message(3) [", r.pos(), "]");
             break;
         }
         if (players->size() >= GlobalVisualSensor::MAX_VIEW_PLAYERS) {
-            std::cerr << "global_visual_sensor " << __LINE__
-                      << " ***ERROR*** invalide message(6) more than "
-                      << GlobalVisualSensor::MAX_VIEW_PLAYERS << " players ["
-                      << printableReply(object) << ']' << std::endl;
+            reportInvalid(__LINE__, tooManyPlayersText(), object, "]");
             break;
         }
         const SideID side = sides->sideOf(token);
         if (side == NEUTRAL && !third_team_reported) {
-            std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(4) ["
-                      << printableReply(object) << ']' << std::endl;
+            reportInvalid(__LINE__, "invalide message(4) [", object, "]");
         }
         if (__builtin_expect(side == NEUTRAL, 0)) {
             // A third team's player is skipped unread; one line per view tells of them.
@@ -360,8 +371,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
 
         double v[6];
         if (!readSixNumbers(&r, v)) {
-            std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(5) ["
-                      << printableReply(r.pos()) << ']' << std::endl;
+            reportInvalid(__LINE__, "invalide message(5) [", r.pos(), "]");
             break;
         }
         player.setPos(v[0], v[1]);
@@ -426,8 +436,7 @@ void GlobalVisualSensor::parseV7(const char* msg) {
     } else if (std::strncmp(p, "(ok look ", 9) == 0) {
         p += 9;
     } else {
-        std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(1) "
-                  << printableReply(msg) << std::endl;
+        reportInvalid(__LINE__, "invalide message(1) ", msg, "");
         return;
     }
 
@@ -459,8 +468,7 @@ void GlobalVisualSensor::parseV6(const char* msg) {
     } else if (std::strncmp(p, "(ok look ", 9) == 0) {
         p += 9;
     } else {
-        std::cerr << "global_visual_sensor " << __LINE__ << " ***ERROR*** invalide message(1) "
-                  << printableReply(msg) << ']' << std::endl;
+        reportInvalid(__LINE__, "invalide message(1) ", msg, "]");
         return;
     }
 

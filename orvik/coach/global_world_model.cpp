@@ -163,10 +163,11 @@ void GlobalWorldModel::updateAfterSeeGlobal(const GlobalVisualSensor& sensor,
 
     M_players_left.clear();
     M_players_right.clear();
+    // LEFT is 1, RIGHT -1, a player of no side 0: one comparison with 0 sorts all three.
     for (const GlobalPlayerObject& p : M_players) {
-        if (p.side() == LEFT) {
+        if (p.side() > 0) {
             M_players_left.push_back(&p);
-        } else if (p.side() == RIGHT) {
+        } else if (p.side() < 0) {
             M_players_right.push_back(&p);
         }
     }
