@@ -20,6 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "orvik/coach/global_object.h"
 #include "orvik/coach/global_visual_sensor.h"
+#include "orvik/common/agent_support.h"
 #include "orvik/game_time.h"
 
 namespace {
@@ -318,10 +319,11 @@ bool sameError(const std::string& err, const Reference& ref) {
         while (i < err.size() && err[i] >= '0' && err[i] <= '9') ++i;
         if (i == number || i >= err.size() || err[i] != ' ') return false;
         ++i;
-        for (const char* part : {e.head, e.rest, e.tail}) {
-            const std::size_t n = std::strlen(part);
-            if (err.compare(i, n, part) != 0) return false;
-            i += n;
+        // The rest of the view reaches the terminal escaped, as every server text does.
+        for (const std::string& part : {std::string(e.head), orvik::printableReply(e.rest),
+                                        std::string(e.tail)}) {
+            if (err.compare(i, part.size(), part) != 0) return false;
+            i += part.size();
         }
     }
     return i == err.size();
@@ -331,7 +333,7 @@ bool sameError(const std::string& err, const Reference& ref) {
 std::string errorText(const Reference& ref) {
     std::string text;
     for (const Reference::Error& e : ref.errors) {
-        text += std::string(e.head) + e.rest + e.tail;
+        text += std::string(e.head) + orvik::printableReply(e.rest) + e.tail;
     }
     return text;
 }
