@@ -119,13 +119,15 @@ sed -n 6,10p "$views" | nul | seed see_global_diff_fuzz views_6_10 '\000'
 sed -n 11,15p "$views" | nul | seed see_global_diff_fuzz views_11_15 '\000'
 old_grammar_views | nul | seed see_global_diff_fuzz v6 '\001'
 # The rare forms strtod reads: signs, white space, exponents, hexadecimal, infinities, NaN,
-# out-of-range and long numbers; then the side of a learnt name, and more than 22 players.
+# out-of-range and long numbers; then the side of a learnt name, a team alone, a third team
+# listed first, and more than 22 players.
 g='((g r) 52.5 0) ((g l) -52.5 0)' vt=$(printf '\v')
 { echo "(see_global 1 $g ((b) +1.5 -0.0 .5 5.) ((p \"Orcas\" +1 goalie) 1e3 -2E-2 0x1p-3 -0X.8p1 +inf -INFINITY 1e k) ((p \"Herons\"	-2)	nan	NaN(123)	1e400	1e-400 0x1P+4 $vt+.5e-3 0x t) ((p \"Herons\" 3) 1 2 3 4 5 6 1e+ +-1))"
   echo "(see_global 2 $g ((b) 4.9406564584124654e-324 2.2250738585072011e-308 9007199254740993 0.1000000000000000055511151231257827) ((p \"Orcas\" 2147483648) 123456789012345678901234567890 -0.000000000000000000000000000001 1.7976931348623157e308 -1.7976931348623159e308 1.0000000000000002 3.0000000000000004440892098500626 inf k t))"
   echo "(see_global 3 $g ((b) 0 0 0 0) ((p \"Herons\" 1) 10 0 0 0 0 0))"
   echo "(see_global 4 $g ((b) 0 0 0 0) ((p \"X\" 1) 10 0 0 0 0 0) ((p \"Orcas\" 1) 1 1 0 0 0 0))"
-  printf "(see_global 5 $g ((b) 0 0 0 0)"
+  echo "(see_global 5 $g ((b) 0 0 0 0) ((p \"Gulls\" 1) 3 0 0 0 0 0) ((p \"Herons\" 2) 2 0 0 0 0 0) ((p \"Orcas\" 3) 1 0 0 0 0 0))"
+  printf "(see_global 6 $g ((b) 0 0 0 0)"
   for i in $(seq 1 24); do printf ' ((p "Orcas" 1) 0 0 0 0 0 0)'; done; echo ')'; } |
     nul | seed see_global_diff_fuzz rare_forms '\000'
 
