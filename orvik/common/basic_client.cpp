@@ -203,7 +203,7 @@ int BasicClient::setCompressionLevel(const int level) {
 }
 
 int BasicClient::recvMessage() {
-    if (!M_socket) {
+    if (!M_socket || M_socket->fd() < 0) {
         return 0;
     }
 
@@ -252,7 +252,7 @@ int BasicClient::recvMessage() {
 }
 
 int BasicClient::sendMessage(const char* msg) {
-    if (!M_socket) {
+    if (!M_socket || M_socket->fd() < 0) {
         return 0;
     }
 
@@ -266,6 +266,15 @@ int BasicClient::sendMessage(const char* msg) {
                               static_cast<unsigned int>(M_compressed_text.size()));
     }
     return M_socket->send(msg, len);
+}
+
+void BasicClient::closeConnection() {
+    // The socket object stays (a handler may read it); only its descriptor goes.
+    ExitSignalGuard guard;
+    M_server_alive = false;
+    if (M_socket) {
+        M_socket->close();
+    }
 }
 
 void BasicClient::setFarewellMessage(const std::string& msg) {
@@ -290,7 +299,7 @@ void BasicClient::prepareFarewell() {
 }
 
 int BasicClient::sendFarewellMessage() {
-    if (!M_socket || M_farewell_ready == 0) {
+    if (!M_socket || M_socket->fd() < 0 || M_farewell_ready == 0) {
         return 0;
     }
     const std::string& bytes = (M_farewell_ready == 2) ? M_farewell_compressed : M_farewell;

@@ -91,6 +91,11 @@ class BasicClient {
     // Sends the text with its NUL as one datagram; what the socket returned, or 0.
     int sendMessage(const char* msg);
 
+    // Clears the alive flag and closes the socket at once, so that whatever the server sends
+    // from now on finds the port closed (the server then lets the client go). Sends and
+    // receives do nothing afterwards.
+    void closeConnection();
+
     // Keeps the text as the message that ends a session, ready to go out from a signal handler
     // (framed again whenever the compression level changes).
     void setFarewellMessage(const std::string& msg);

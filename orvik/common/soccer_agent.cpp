@@ -59,9 +59,11 @@ void SoccerAgent::failStartAtWrongPort(const InitReply answered, const InitReply
     if (M_client) {
         // "(bye)", whatever farewell the agent registered: a player's port takes it as the
         // client's leaving. The real server's trainer port answers it with an error instead;
-        // that answer finds the program's port closed, and the server then lets its trainer go.
+        // that answer must find the program's port closed, for the server then lets its
+        // trainer go: the socket is closed at once, not when the program has ended.
         M_client->setFarewellMessage("(bye)");
         sendByeCommand();
+        M_client->closeConnection();
     }
     failStart(wrongPortReason(answered, own, own_port));
 }

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
@@ -750,6 +752,12 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         EXPECT_FALSE(own.client.isServerAlive());
         EXPECT_TRUE(own.agent.startFailed());
         EXPECT_FALSE(own.agent.sessionBegun());
+        // The port is closed at once: the server's answer to the "(bye)" finds no one, which
+        // is what makes the real server let its trainer go (the stand-in's send may already
+        // have heard of the closed port).
+        own.server.send("(error unknown_command)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(0, own.client.recvMessage());
         EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
                   own.parseErr("(error unknown_command)"));
         EXPECT_EQ((std::vector<std::string>{"(bye)"}), own.sentAfterInit());
