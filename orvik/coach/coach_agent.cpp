@@ -589,8 +589,7 @@ void CoachAgent::analyzeInit(const char* msg) {
             return;
         }
         // A bare "(init " has nothing to show.
-        const char* rest = msg + std::strlen("(init");
-        if (rest[std::strspn(rest, " \t\r\n")] != '\0') {
+        if (!onlyWhiteSpace(msg + std::strlen("(init"))) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                       << " received unexpected init message. " << quotedReply(msg) << std::endl;
         }

@@ -129,16 +129,6 @@ std::string::size_type trimmedLength(const std::string& text) {
     return end == std::string::npos ? 0 : end + 1;
 }
 
-// True when p begins with white space only up to its end.
-bool onlyWhiteSpace(const char* p) {
-    for (; *p != '\0'; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The words a failed-start line uses for a kind of port.
 const char* portName(const InitReply kind) {
     switch (kind) {
@@ -155,6 +145,15 @@ const char* portName(const InitReply kind) {
 }
 
 }  // namespace
+
+bool onlyWhiteSpace(const char* p) {
+    for (; *p != '\0'; ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string printableReply(const std::string& text) {
     return printable(text.substr(0, trimmedLength(text)));
@@ -247,12 +246,7 @@ bool readCompressionReply(const char* msg, const int requested, int* level) {
         return false;
     }
     const int value = *p - '0';
-    for (p += 2; *p != '\0'; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
-            return false;
-        }
-    }
-    if (!isRequestedCompression(requested) || value != requested) {
+    if (!onlyWhiteSpace(p + 2) || !isRequestedCompression(requested) || value != requested) {
         return false;
     }
     *level = value;

@@ -79,6 +79,10 @@ std::string noSessionMessage(const std::string& host, const int port, const std:
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
 
+// True when the text holds nothing but the white space that may end a server reply (blanks,
+// tabs, line feeds, carriage returns), or nothing at all.
+bool onlyWhiteSpace(const char* text);
+
 // A server message (or a part of one) as a line shows it: without the white space that ends it
 // (the server ends some replies with a line feed), then made printable (printable). Every line
 // that prints outside input prints it through this or quotedReply; only the print path pays.

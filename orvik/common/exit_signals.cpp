@@ -11,14 +11,12 @@
 #include <cstddef>
 #include <cstring>
 #include <iostream>
-#include <string>
 
 namespace orvik {
 
 namespace {
 
 volatile std::sig_atomic_t g_exit_signal = 0;
-const char* g_killed_line = nullptr;
 // The killed line with its line end, made at installation: the watchdog's end writes it as is.
 // A plain array, so that it outlives every destructor at the program's exit (a longer line is
 // cut).
@@ -96,7 +94,6 @@ bool installExitSignalHandler(void (*handler)(int)) {
 }
 
 bool installExitSignalRecorder(const char* killed_line) {
-    g_killed_line = killed_line;
     g_killed_size = 0;
     if (killed_line) {
         const std::size_t size = std::min(std::strlen(killed_line), sizeof(g_killed_text) - 1);
@@ -154,12 +151,12 @@ bool exitSignalPending() {
 }
 
 void reportExitSignal() {
-    if (g_line_claimed != 0 || !g_killed_line) {
+    if (g_line_claimed != 0 || g_killed_size == 0) {
         return;
     }
     g_line_claimed = 1;
-    // One write: the watchdog's end never finds half a line of its own making.
-    std::cerr << std::string(g_killed_line) + "\n" << std::flush;
+    // One write of the line the watchdog's end would write: it never finds half of it.
+    std::cerr.write(g_killed_text, static_cast<std::streamsize>(g_killed_size)) << std::flush;
 }
 
 void setExitSignalFarewell(void (*farewell)(void*), void* context) {

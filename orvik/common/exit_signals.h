@@ -37,9 +37,9 @@ bool installExitSignalHandler(void (*handler)(int));
 
 // Makes the watchdog's timer, installs recordExitSignal for the three signals and the
 // watchdog's handler, then lets the four signals in (a mask inherited from the parent does not
-// keep them out). killed_line (kept, not copied) is what reportExitSignal prints. False (errno
-// set by timer_create or sigaction) when the timer or a handler could not be set up. Once per
-// process.
+// keep them out). killed_line (copied, cut at 511 characters) is what reportExitSignal prints.
+// False (errno set by timer_create or sigaction) when the timer or a handler could not be set
+// up. Once per process.
 bool installExitSignalRecorder(const char* killed_line);
 
 // The recorder's handler: the first signal is stored and arms the watchdog, a later one ends
