@@ -37,8 +37,9 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_l
         client.run(&agent);
     }
     setExitSignalFarewell(nullptr, nullptr);
-    // A signal that came after the loop's last wait is not lost: it still ends with status 1.
-    if (recordedExitSignal() != 0 || exitSignalPending()) {
+    // A signal that came outside the loop's checks (before the loop, or after its last one) is
+    // not lost: it still ends with status 1. The loop has reported one it saw.
+    if (recordedExitSignal() != 0) {
         reportExitSignal();
         return 1;
     }

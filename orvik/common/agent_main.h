@@ -8,13 +8,11 @@ class SoccerAgent;
 // The body of a program's main, the same for both programs: installs the exit-signal recorder
 // (exit_signals.h) with killed_line (on failure prints source, ": ", line and ": could not set
 // signal handler: " with the system error, and exits with status 1), creates the client on the
-// stack, registers the agent's finalize as the watchdog's farewell, initialises the agent from
+// stack, registers the agent's finalize as the hard end's farewell, initialises the agent from
 // the command line and runs the event loop, unless an exit signal came during the options.
-// Gives the exit status: 1 when an exit signal came (the loop has printed killed_line and said
-// goodbye; a signal that came after the loop's last wait, or before it began, prints it here),
-// when the options were refused (help included) or the start failed; 0 when a session began
-// and ended. A signal in a call that does not come back ends the program from the watchdog,
-// with status 1.
+// Gives the exit status: 1 when an exit signal was recorded (the orderly end: the killed line,
+// printed here unless the loop did, after the debug log is written out), when the options were
+// refused (help included) or the start failed; 0 when a session began and ended.
 int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
                  const char* source, int line);
 

@@ -208,11 +208,9 @@ int BasicClient::recvMessage() {
     }
 
     for (;;) {
-        // The drain of one wake-up is bounded, and an exit signal ends it at once, as does the
-        // end of the session: what follows it is not the agent's to read (a server may keep a
-        // client whose farewell it answered while that client still reads).
-        if (M_receive_budget == 0 || recordedExitSignal() != 0 ||
-            (M_receive_budget > 0 && !M_server_alive)) {
+        // The drain of one wake-up is bounded, and an exit signal ends it at once. A session
+        // that ends by closeConnection reads nothing more (no descriptor).
+        if (M_receive_budget == 0 || recordedExitSignal() != 0) {
             return 0;
         }
         if (M_receive_budget > 0) {

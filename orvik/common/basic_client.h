@@ -82,10 +82,9 @@ class BasicClient {
     int setCompressionLevel(const int level);
 
     // Bytes read (> 0), 0 when nothing usable is waiting, -1 on an error. Also 0 once an exit
-    // signal is recorded, and, within one handleMessage of the loop, once the alive flag is
-    // cleared or it has read MAX_DATAGRAMS_PER_WAKE_UP datagrams (discarded ones included): the
-    // rest waits for the next wake-up, which follows at once. Outside the loop no budget
-    // applies.
+    // signal is recorded, and, within one handleMessage of the loop, once it has read
+    // MAX_DATAGRAMS_PER_WAKE_UP datagrams (discarded ones included): the rest waits for the next
+    // wake-up, which follows at once. Outside the loop no budget applies.
     int recvMessage();
 
     // Sends the text with its NUL as one datagram; what the socket returned, or 0.

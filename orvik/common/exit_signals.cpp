@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,12 +13,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "orvik/common/logger.h"
+
 namespace orvik {
 
 namespace {
 
 volatile std::sig_atomic_t g_exit_signal = 0;
-// The killed line with its line end, made at installation: the watchdog's end writes it as is.
+// The killed line with its line end, made at installation: the hard end writes it as is.
 // A plain array, so that it outlives every destructor at the program's exit (a longer line is
 // cut).
 char g_killed_text[512];
@@ -26,8 +29,11 @@ bool g_recorder_installed = false;
 // 0 the killed line not printed, 1 reportExitSignal has begun (the line is its to print).
 volatile std::sig_atomic_t g_line_claimed = 0;
 
+// How the watchdog is armed: a timer of its own (timer_create), or, where none can be made,
+// the process's real-time interval timer (setitimer), which needs no queued signal.
+enum WatchdogTimer { NO_TIMER, OWN_TIMER, INTERVAL_TIMER };
 timer_t g_watchdog;
-volatile std::sig_atomic_t g_watchdog_made = 0;
+volatile std::sig_atomic_t g_watchdog_timer = NO_TIMER;
 
 void (*volatile g_farewell)(void*) = nullptr;
 void* volatile g_farewell_context = nullptr;
@@ -45,12 +51,13 @@ void heldSignalSet(sigset_t* set) {
     sigaddset(set, EXIT_WATCHDOG_SIGNAL);
 }
 
-// The end of a program that could not end in the orderly way: async-signal-safe calls only.
+// The hard end (see the header): async-signal-safe calls only.
 [[noreturn]] void endAtOnce() {
     void (*const farewell)(void*) = g_farewell;
     if (farewell) {
         farewell(g_farewell_context);
     }
+    Logger::writeHeldRecords();
     if (g_line_claimed == 0 && g_killed_size > 0) {
         g_line_claimed = 1;
         // Only when it goes out at once: a full pipe on fd 2 must not hold the end.
@@ -66,17 +73,42 @@ void heldSignalSet(sigset_t* set) {
     ::_exit(1);
 }
 
-void watchdogFired(int) { endAtOnce(); }
-
-bool armWatchdog() {
-    if (!g_watchdog_made) {
-        return false;
+// Any SIGALRM comes here: only one after an exit signal is the watchdog's.
+void watchdogFired(int) {
+    if (g_exit_signal != 0) {
+        endAtOnce();
     }
-    struct itimerspec when;
-    std::memset(&when, 0, sizeof(when));
-    when.it_value.tv_sec = EXIT_WATCHDOG_MSEC / 1000;
-    when.it_value.tv_nsec = (EXIT_WATCHDOG_MSEC % 1000) * 1000000L;
-    return ::timer_settime(g_watchdog, 0, &when, nullptr) == 0;
+}
+
+// Async-signal-safe: timer_settime and setitimer are plain system calls.
+void armWatchdog() {
+    const long sec = EXIT_WATCHDOG_MSEC / 1000;
+    const long nsec = (EXIT_WATCHDOG_MSEC % 1000) * 1000000L;
+    if (g_watchdog_timer == OWN_TIMER) {
+        struct itimerspec when;
+        std::memset(&when, 0, sizeof(when));
+        when.it_value.tv_sec = sec;
+        when.it_value.tv_nsec = nsec;
+        ::timer_settime(g_watchdog, 0, &when, nullptr);
+    } else if (g_watchdog_timer == INTERVAL_TIMER) {
+        struct itimerval when;
+        std::memset(&when, 0, sizeof(when));
+        when.it_value.tv_sec = sec;
+        when.it_value.tv_usec = nsec / 1000;
+        ::setitimer(ITIMER_REAL, &when, nullptr);
+    }
+}
+
+// The recorder: the first signal is stored and arms the watchdog, a later one ends the program
+// at once.
+void recordExitSignal(int signal) {
+    if (g_exit_signal != 0) {
+        endAtOnce();
+    }
+    const int saved_errno = errno;
+    g_exit_signal = signal;
+    armWatchdog();
+    errno = saved_errno;
 }
 
 }  // namespace
@@ -102,15 +134,15 @@ bool installExitSignalRecorder(const char* killed_line) {
         g_killed_size = size + 1;
     }
 
-    if (!g_watchdog_made) {
+    if (g_watchdog_timer == NO_TIMER) {
         struct sigevent event;
         std::memset(&event, 0, sizeof(event));
         event.sigev_notify = SIGEV_SIGNAL;
         event.sigev_signo = EXIT_WATCHDOG_SIGNAL;
-        if (::timer_create(CLOCK_MONOTONIC, &event, &g_watchdog) != 0) {
-            return false;
-        }
-        g_watchdog_made = 1;
+        // A timer reserves a queued signal; without one to spare (RLIMIT_SIGPENDING) the
+        // interval timer serves, which code that uses alarm() may disarm.
+        g_watchdog_timer =
+            ::timer_create(CLOCK_MONOTONIC, &event, &g_watchdog) == 0 ? OWN_TIMER : INTERVAL_TIMER;
     }
     struct sigaction watchdog;
     std::memset(&watchdog, 0, sizeof(watchdog));
@@ -129,33 +161,16 @@ bool installExitSignalRecorder(const char* killed_line) {
     return true;
 }
 
-void recordExitSignal(int signal) {
-    if (g_exit_signal != 0) {
-        endAtOnce();
-    }
-    const int saved_errno = errno;
-    g_exit_signal = signal;
-    armWatchdog();
-    errno = saved_errno;
-}
-
 int recordedExitSignal() { return g_exit_signal; }
-
-bool exitSignalPending() {
-    sigset_t pending;
-    if (sigpending(&pending) != 0) {
-        return false;
-    }
-    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
-           sigismember(&pending, SIGHUP) == 1;
-}
 
 void reportExitSignal() {
     if (g_line_claimed != 0 || g_killed_size == 0) {
         return;
     }
     g_line_claimed = 1;
-    // One write of the line the watchdog's end would write: it never finds half of it.
+    // The log first: a terminal stream that blocks must cost no record.
+    Logger::writeHeldRecords();
+    // One write of the line the hard end would write: it never finds half of it.
     std::cerr.write(g_killed_text, static_cast<std::streamsize>(g_killed_size)) << std::flush;
 }
 
@@ -164,22 +179,6 @@ void setExitSignalFarewell(void (*farewell)(void*), void* context) {
     g_farewell = nullptr;
     g_farewell_context = context;
     g_farewell = farewell;
-}
-
-bool exitSignalWaitMask(sigset_t* mask) {
-    if (!g_recorder_installed || sigprocmask(SIG_BLOCK, nullptr, mask) != 0) {
-        return false;
-    }
-    sigdelset(mask, SIGINT);
-    sigdelset(mask, SIGTERM);
-    sigdelset(mask, SIGHUP);
-    return true;
-}
-
-void blockExitSignals() {
-    sigset_t set;
-    exitSignalSet(&set);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 ExitSignalGuard::ExitSignalGuard() : M_ok(false) {
@@ -195,17 +194,23 @@ ExitSignalGuard::~ExitSignalGuard() {
 }
 
 ExitSignalWindow::ExitSignalWindow() : M_active(false) {
-    if (sigprocmask(SIG_BLOCK, nullptr, &M_outside) != 0) {
+    if (!g_recorder_installed || sigprocmask(SIG_BLOCK, nullptr, &M_outside) != 0) {
         return;
     }
-    M_active = exitSignalWaitMask(&M_wait);
+    M_wait = M_outside;
+    sigdelset(&M_wait, SIGINT);
+    sigdelset(&M_wait, SIGTERM);
+    sigdelset(&M_wait, SIGHUP);
+    M_active = true;
 }
 
 ExitSignalWindow::~ExitSignalWindow() { release(); }
 
 void ExitSignalWindow::hold() {
     if (M_active) {
-        blockExitSignals();
+        sigset_t set;
+        exitSignalSet(&set);
+        sigprocmask(SIG_BLOCK, &set, nullptr);
     }
 }
 

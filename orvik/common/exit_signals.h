@@ -5,19 +5,42 @@
 // in every phase without losing what it can keep.
 //
 // A program installs the recorder at the start of main (installExitSignalRecorder). The three
-// signals are then let in everywhere, with SA_RESTART, so that ordinary calls (stdio, file and
-// pipe writes, opens) resume after the handler; select and pselect are never restarted, so a
-// wait still returns. The event loop holds them back only from its check to its wait, which
-// lets them in atomically (ExitSignalWindow), so none is lost between the two.
+// signals are then let in everywhere, also when the parent started the program with them
+// blocked, with SA_RESTART, so that ordinary calls (stdio, file and pipe writes, opens) resume
+// after the handler; the loop's wait (pselect) is never restarted, so it still returns. The
+// event loop holds them back only from its check to its wait, which lets them in atomically
+// (ExitSignalWindow), so none is lost between the two.
 //
-// The first signal is recorded and arms the watchdog: the loop sees the record at its next
-// check and ends the session in the ordinary way (the killed line, the agent's farewell, the
-// program's own exit, which writes out and closes what it buffered). Where that path is stuck
-// in a call that does not come back in time (a name lookup, opening a FIFO, a write to a full
-// pipe), the watchdog ends the program EXIT_WATCHDOG_MSEC after the signal; a second exit
-// signal ends it at once. That end is async-signal-safe only: the registered farewell, the
-// killed line if it was not printed yet and fd 2 can take it without blocking, then _exit(1).
-// A program that ends beats one that would still write its last lines.
+// The first signal is recorded and arms the watchdog; a second one takes the hard end at once.
+// The phases, what each does, and what it keeps:
+//
+// before the loop (the options, the name lookup, the connection, the init)
+//     The call under way resumes; after a signal during the options no connection is made.
+//     The orderly end follows. Keeps everything. In this phase and the next two, a call that
+//     does not come back in time is cut short by the hard end.
+// in the loop
+//     The drain stops at once; the loop's next check takes the orderly end. Keeps everything.
+// the orderly end (reportExitSignal, the agent's handleExit, the program's exit)
+//     1. The debug log is written out (Logger::writeHeldRecords), before any terminal stream.
+//     2. The killed line, once.
+//     3. The agent's farewell, once.
+//     4. Status 1; the destructors write out what they still hold.
+//     Keeps everything.
+// the hard end (the watchdog, EXIT_WATCHDOG_MSEC after the first signal, or a second signal)
+//     Async-signal-safe calls only:
+//     1. The registered farewell, while the session lives and it was not said.
+//     2. The debug log's held records, each at its place in the file.
+//     3. The killed line, unless the orderly end has begun printing it, and only when fd 2
+//        takes it at once.
+//     4. _exit(1).
+//     May lose the one record being added at that instant, the killed line when fd 2 would
+//     block, and what stdio still holds for the terminal.
+//
+// The hard end is for an orderly end stuck in a call that does not come back in time (a name
+// lookup, opening a FIFO, a write to a full pipe, a starved process). Only the watchdog's own
+// timer after an exit signal, or a second exit signal, leads to it: a SIGALRM from elsewhere
+// while no exit signal is recorded changes nothing. Where the watchdog cannot have a timer of
+// its own (the budget of queued signals spent), it uses the process's real-time interval timer.
 
 #include <signal.h>
 
@@ -35,46 +58,30 @@ const int EXIT_WATCHDOG_SIGNAL = SIGALRM;
 // not be installed.
 bool installExitSignalHandler(void (*handler)(int));
 
-// Makes the watchdog's timer, installs recordExitSignal for the three signals and the
-// watchdog's handler, then lets the four signals in (a mask inherited from the parent does not
-// keep them out). killed_line (copied, cut at 511 characters) is what reportExitSignal prints.
-// False (errno set by timer_create or sigaction) when the timer or a handler could not be set
-// up. Once per process.
+// Makes the watchdog's timer, installs the recorder for the three signals and the watchdog's
+// handler, then lets the four signals in (a mask inherited from the parent does not keep them
+// out). killed_line (copied, cut at 511 characters) is what reportExitSignal prints. False
+// (errno set by sigaction) when a handler could not be installed. Once per process.
 bool installExitSignalRecorder(const char* killed_line);
-
-// The recorder's handler: the first signal is stored and arms the watchdog, a later one ends
-// the program at once (see above). Async-signal-safe.
-void recordExitSignal(int signal);
 
 // The first exit signal recorded, 0 for none. Async-signal-safe.
 int recordedExitSignal();
 
-// True when one of the three signals is pending (blocked and not yet delivered).
-bool exitSignalPending();
-
-// The first call prints the killed line given to installExitSignalRecorder on a line of the
-// error stream; later calls, and calls without a recorder, print nothing. The watchdog's end
-// prints it only while no call here has begun, so it is never printed twice.
+// The orderly end's first step, for a recorded signal: writes out the debug log, then prints
+// the killed line on a line of the error stream. Later calls, and calls without a recorder,
+// print nothing; the hard end prints the line only while no call here has begun, so it is
+// never printed twice.
 void reportExitSignal();
 
-// What the watchdog's end sends before the program goes: farewell(context), which must be
+// What the hard end sends before the program goes: farewell(context), which must be
 // async-signal-safe (SoccerAgent::finalize is). Null removes it; the owner removes it before
 // what it names is destroyed. Set and removed with the signals held back, so a handler never
 // sees half of a change.
 void setExitSignalFarewell(void (*farewell)(void*), void* context);
 
-// Once the recorder is installed: *mask becomes the calling thread's mask without the three
-// signals, for a wait that lets them in, and the result is true. Without a recorder false, and
-// *mask is untouched.
-bool exitSignalWaitMask(sigset_t* mask);
-
-// Blocks the three signals until the mask is set again (ExitSignalWindow::release).
-// Async-signal-safe.
-void blockExitSignals();
-
 // Holds the three signals and the watchdog's back for its lifetime and then restores the
 // previous mask, so that a step such as "clear the alive flag and say goodbye" is never cut in
-// two by a handler, nor done twice by the watchdog's end. Async-signal-safe (sigprocmask only).
+// two by a handler, nor done twice by the hard end. Async-signal-safe (sigprocmask only).
 class ExitSignalGuard {
   private:
     sigset_t M_saved;  // the mask before the guard

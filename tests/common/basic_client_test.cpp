@@ -287,30 +287,43 @@ TEST(BasicClientTest, AWakeUpReadsAtMostItsBudgetAndTheRestFollowsAtOnce) {
     EXPECT_EQ(backlog, drained);
 }
 
-// What the server sends after the session ended is not read: a drain stops once the agent
-// clears the alive flag, though more is waiting.
-TEST(BasicClientTest, TheEndOfTheSessionEndsTheDrain) {
-    StandInServer server;
-    BasicClient client;
-    connectAndGreet(client, server);
-    for (const char* text : {"(hear 1 referee time_over)", "(error unknown_command)"}) {
-        ASSERT_TRUE(server.send(text));
-    }
+// A drain reads every datagram waiting, also after the agent ended the session by clearing
+// the alive flag; once the agent closed the connection nothing more is read.
+TEST(BasicClientTest, ADrainReadsAllThatWaitsUntilTheConnectionIsClosed) {
+    const std::string end = "(hear 1 referee time_over)";
+    const std::string after = "(error unknown_command)";
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close);
+        StandInServer server;
+        BasicClient client;
+        connectAndGreet(client, server);
+        ASSERT_TRUE(server.send(end));
+        ASSERT_TRUE(server.send(after));
 
-    struct EndingAgent : ScriptedAgent {
-        using ScriptedAgent::ScriptedAgent;
-        void handleMessage() override {
-            while (M_client->recvMessage() > 0) {
-                texts.push_back(M_client->message());
-                if (texts.back() == "(hear 1 referee time_over)") M_client->setServerAlive(false);
+        struct EndingAgent : ScriptedAgent {
+            using ScriptedAgent::ScriptedAgent;
+            bool close = false;
+            void handleMessage() override {
+                while (M_client->recvMessage() > 0) {
+                    texts.push_back(M_client->message());
+                    if (texts.back() != "(hear 1 referee time_over)") continue;
+                    if (close) {
+                        M_client->closeConnection();
+                    } else {
+                        M_client->setServerAlive(false);
+                    }
+                }
             }
-        }
-    } agent(client);
-    agent.on_start = [](BasicClient&) { return true; };
-    agent.on_timeout = [](BasicClient& c, int, int) { c.setServerAlive(false); };
-    client.run(&agent);
-    EXPECT_EQ((std::vector<std::string>{"(hear 1 referee time_over)"}), agent.texts);
-    EXPECT_EQ(1, agent.exits);
+        } agent(client);
+        agent.close = close;
+        agent.on_start = [](BasicClient&) { return true; };
+        agent.on_timeout = [](BasicClient& c, int, int) { c.setServerAlive(false); };
+        client.run(&agent);
+        const std::vector<std::string> read =
+            close ? std::vector<std::string>{end} : std::vector<std::string>{end, after};
+        EXPECT_EQ(read, agent.texts);
+        EXPECT_EQ(1, agent.exits);
+    }
 }
 
 TEST(BasicClientTest, NothingWaitingLeavesTheMessage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -20,7 +21,11 @@
 
 #include "orvik/common/agent_main.h"
 #include "orvik/common/basic_client.h"
+#include "orvik/common/logger.h"
 #include "orvik/common/soccer_agent.h"
+#include "orvik/game_time.h"
+#include "support/fixtures.h"
+#include "support/guards.h"
 
 namespace {
 
@@ -181,22 +186,42 @@ class LoopbackPeer {
 
 // Where the agent of a child raises the exit signal (and what it does then).
 enum class Moment {
-    Options,           // while its options are read
-    LastHandler,       // in the handler that ends the session, after the loop's last wait
-    Exit,              // in handleExit
-    StuckAlive,        // in a call that never comes back, the session alive
-    StuckAfterBye,     // the same after the agent said goodbye itself
-    TwiceInTheOptions  // two signals while its options are read
+    Options,            // while its options are read
+    LastHandler,        // in the handler that ends the session, after the loop's last wait
+    Exit,               // in handleExit
+    StuckAlive,         // in a call that never comes back, the session alive
+    StuckAfterBye,      // the same after the agent said goodbye itself
+    TwiceInTheOptions,  // two signals while its options are read
+    StuckInExit,        // in a handler of the loop, then stuck in handleExit (line printed)
+    AlarmFromOutside    // no exit signal: a SIGALRM in a handler, then the game's end
 };
 
+const int kLogLevel = 0x4;
+const int kLogRecords = 100;
+
+// The records the agent logs before its moment, as the log file shows them.
+std::string loggedRecords() {
+    std::string text;
+    for (int i = 0; i < kLogRecords; ++i) text += "0 4 T record " + std::to_string(i) + "\n";
+    return text;
+}
+
 // An agent that greets a LoopbackPeer (or nobody) and raises SIGTERM at its moment; it prints
-// "start" when it starts and "back" when a stuck call came back.
+// "start" when it starts and "back" when a stuck call came back. Given a log path, it first
+// writes loggedRecords() into a debug log there (all of them held in memory).
 class SignalledAgent : public orvik::SoccerAgent {
   public:
-    SignalledAgent(Moment moment, int port) : M_moment(moment), M_port(port) {}
+    SignalledAgent(Moment moment, int port, const std::string& log_path)
+        : M_moment(moment), M_port(port), M_log_path(log_path) {}
 
   protected:
     bool initImpl(orvik::CmdLineParser&) override {
+        if (!M_log_path.empty()) {
+            static const orvik::GameTime time(0, 0);
+            orvik::dlog.open(M_log_path);
+            orvik::dlog.setLogFlag(&time, kLogLevel, true);
+            for (int i = 0; i < kLogRecords; ++i) orvik::dlog.addText(kLogLevel, "record %d", i);
+        }
         if (M_moment == Moment::Options || M_moment == Moment::TwiceInTheOptions) raise(SIGTERM);
         if (M_moment == Moment::TwiceInTheOptions) {
             raise(SIGINT);
@@ -218,10 +243,17 @@ class SignalledAgent : public orvik::SoccerAgent {
                 return;
             case Moment::StuckAfterBye:
                 finalize();
-                stuck();
+                stuck(true);
                 return;
             case Moment::StuckAlive:
-                stuck();
+                stuck(true);
+                return;
+            case Moment::StuckInExit:
+                raise(SIGTERM);
+                return;
+            case Moment::AlarmFromOutside:
+                raise(SIGALRM);
+                finalize();
                 return;
             default:
                 // The game's end: the agent says goodbye, which ends the loop.
@@ -231,25 +263,27 @@ class SignalledAgent : public orvik::SoccerAgent {
     }
     void handleExit() override {
         if (M_moment == Moment::Exit) raise(SIGTERM);
+        if (M_moment == Moment::StuckInExit) stuck(false);
         sendByeCommand();
     }
 
   private:
-    // A signal, then a call that would come back only after seconds.
-    void stuck() {
-        raise(SIGTERM);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+    // A call that would come back only long after the watchdog's time (after a signal).
+    void stuck(bool signal) {
+        if (signal) raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
         std::cerr << "back\n";
         std::_Exit(2);
     }
 
     const Moment M_moment;
     const int M_port;
+    const std::string M_log_path;
 };
 
 // The child's body: the program's main with the agent.
-[[noreturn]] void runProgram(Moment moment, int port) {
-    SignalledAgent agent(moment, port);
+[[noreturn]] void runProgram(Moment moment, int port, const std::string& log_path = "") {
+    SignalledAgent agent(moment, port, log_path);
     char name[] = "test";
     char* argv[] = {name, nullptr};
     std::_Exit(orvik::runAgentMain(agent, 1, argv, kKilledLine, "test", 1));
@@ -289,6 +323,65 @@ TEST(ExitSignalRecorderTest, ASecondSignalEndsTheProgramAtOnce) {
     EXPECT_EXIT(runProgram(Moment::TwiceInTheOptions, 9), ExitedWithCode(1), Eq(kKilledText));
 }
 
+// Without a queued signal to spare (ulimit -i 0) no timer of its own can be made: the program
+// still starts, and its watchdog still ends it when it is stuck.
+TEST(ExitSignalRecorderTest, TheWatchdogNeedsNoQueuedSignal) {
+    LoopbackPeer peer;
+    const auto child = [&] {
+        const struct rlimit none = {0, 0};
+        if (setrlimit(RLIMIT_SIGPENDING, &none) != 0) std::_Exit(3);
+        timer_t timer;
+        if (timer_create(CLOCK_MONOTONIC, nullptr, &timer) == 0) std::_Exit(4);
+        runProgram(Moment::StuckAlive, peer.port());
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string("start\n") + kKilledText));
+    EXPECT_EQ("(bye)", peer.receive(1000));
+}
+
+// The watchdog's signal from anyone else, with no exit signal recorded, leaves the program
+// running: the session ends in the ordinary way, with status 0.
+TEST(ExitSignalRecorderTest, ASigalrmFromElsewhereLeavesTheProgramRunning) {
+    LoopbackPeer peer;
+    EXPECT_EXIT(runProgram(Moment::AlarmFromOutside, peer.port()), ExitedWithCode(0),
+                Eq("start\n"));
+    EXPECT_EQ("(bye)", peer.receive(1000));
+    EXPECT_EQ("", peer.receive(100));
+}
+
+// The hard end prints the killed line only when the orderly end has not: a program stuck in
+// its farewell after the line ends with it once.
+TEST(ExitSignalRecorderTest, TheWatchdogPrintsNoSecondKilledLine) {
+    LoopbackPeer peer;
+    EXPECT_EXIT(runProgram(Moment::StuckInExit, peer.port()), ExitedWithCode(1),
+                Eq(std::string("start\n") + kKilledText));
+    EXPECT_EQ("(bye)", peer.receive(1000));
+    EXPECT_EQ("", peer.receive(100));
+}
+
+// However a signal ends the program (the orderly end, the watchdog, a second signal), every
+// record it logged is in the log file, once and in order.
+TEST(ExitSignalRecorderTest, EveryEndKeepsTheDebugLog) {
+    const struct {
+        Moment moment;
+        const char* err;
+    } cases[] = {
+        {Moment::LastHandler, "start\n"},
+        {Moment::StuckAlive, "start\n"},
+        {Moment::StuckInExit, "start\n"},
+        {Moment::TwiceInTheOptions, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.moment));
+        const orvik_test::TemporaryFolder folder("orvik_exit_log_");
+        ASSERT_FALSE(folder.path().empty());
+        const std::string log = folder.file("agent.log");
+        LoopbackPeer peer;
+        EXPECT_EXIT(runProgram(c.moment, peer.port(), log), ExitedWithCode(1),
+                    Eq(std::string(c.err) + kKilledText));
+        EXPECT_EQ(loggedRecords(), orvik_test::readFile(log));
+    }
+}
+
 // An agent that starts at once and counts what the loop calls.
 class CountingAgent : public orvik::SoccerAgent {
   public:
@@ -315,8 +408,7 @@ TEST(ExitSignalRecorderTest, ARecordedSignalEndsTheLoopAtItsNextCheck) {
     const auto child = [&] {
         if (!orvik::installExitSignalRecorder(kKilledLine)) std::_Exit(3);
         raise(SIGHUP);
-        std::cerr << "recorded " << orvik::recordedExitSignal() << " pending "
-                  << orvik::exitSignalPending() << "\n";
+        std::cerr << "recorded " << orvik::recordedExitSignal() << "\n";
         orvik::BasicClient client;
         CountingAgent agent;
         char name[] = "test";
@@ -333,7 +425,7 @@ TEST(ExitSignalRecorderTest, ARecordedSignalEndsTheLoopAtItsNextCheck) {
     };
     EXPECT_EXIT(child(), ExitedWithCode(1),
                 Eq("recorded " + std::to_string(SIGHUP) +
-                   " pending 0\nKilled. Exiting test...\nmessages 0 timeouts 0 exits 1 alive 1\n"));
+                   "\nKilled. Exiting test...\nmessages 0 timeouts 0 exits 1 alive 1\n"));
 }
 
 // The loop's handlers run with the exit signals let in; the loop leaves the mask as it found it.

@@ -322,3 +322,47 @@ TEST_F(LoggerTest, OpenFollowsNoLinkAndTakesOnlyRegularFiles) {
     EXPECT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "12 4 T x");
 }
+
+// The held records can be written at any moment, any number of times: each lands at its place,
+// and neither a later flush nor a step block leaves a copy of one.
+TEST_F(LoggerTest, HeldRecordsAreWrittenAtTheirPlace) {
+    {
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "a");
+        Logger::writeHeldRecords();
+        EXPECT_EQ(contents(), "12 4 T a\n");
+        log.addText(4, "b");
+        Logger::writeHeldRecords();
+        Logger::writeHeldRecords();
+        EXPECT_EQ(contents(), "12 4 T a\n12 4 T b\n");
+        log.printDebugClientMessage(7, "abc");
+        Logger::writeHeldRecords();
+        EXPECT_EQ(contents(), "%% step 7\n%% debug [abc]\n12 4 T a\n12 4 T b\n");
+        log.flush();
+        log.addPoint(4, 1, 2, "red");
+        Logger::writeHeldRecords();
+        log.flush();
+        EXPECT_EQ(contents(),
+                  "%% step 7\n%% debug [abc]\n12 4 T a\n12 4 T b\n12 4 p 1.0000 2.0000 red\n");
+    }
+    // A logger that has gone is no longer written to.
+    Logger::writeHeldRecords();
+    EXPECT_EQ(contents(),
+              "%% step 7\n%% debug [abc]\n12 4 T a\n12 4 T b\n12 4 p 1.0000 2.0000 red\n");
+}
+
+// The buffer is bounded: a record that does not fit writes it out first, and one longer than
+// the whole buffer goes straight to the file, in its order.
+TEST_F(LoggerTest, ARecordThatDoesNotFitIsWrittenInOrder) {
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "first");
+    const std::string long_text(Logger::BUFFER_SIZE, 'm');
+    log.addMessage(4, 0, 0, long_text.c_str(), nullptr);
+    const std::string both = "12 4 T first\n12 4 m 0.0000 0.0000 " + long_text + "\n";
+    EXPECT_EQ(contents(), both);
+    log.addText(4, "last");
+    log.flush();
+    EXPECT_EQ(contents(), both + "12 4 T last\n");
+}
