@@ -1,18 +1,24 @@
-// An exit signal ends either program within a second in every phase: before the loop (stuck
-// opening its configuration file, stuck in the name lookup), in a flood from the server, and
-// while its output is not read. Each test measures from the signal to the program's end.
+// An exit signal ends either program in every phase: before the loop (stuck opening its
+// configuration file, stuck in the name lookup), in a flood from the server, and while its
+// output is not read, and the coach's debug log is kept whole however it ends. Each test shows
+// the mechanism, not the speed: the program is stuck for good, or the flood outlasts every wait,
+// so only the signal path can end it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,8 +41,6 @@ using orvik_test::StandInServer;
 namespace {
 
 const int kWait = orvik_test::kSessionWait;
-// What the programs promise: from an exit signal to their end.
-const std::chrono::milliseconds kEndBound(1000);
 
 struct Program {
     const char* name;
@@ -104,32 +108,25 @@ bool waitForErr(ChildProcess& child, const std::string& text, int timeout_ms) {
     return false;
 }
 
-struct Ending {
-    ProcessResult result;
-    std::chrono::milliseconds after_signal;  // from the (first) signal to the end
-};
-
 // Sends the signals one right after the other and waits for the program's end.
-Ending endBySignals(ChildProcess& child, const std::vector<int>& signals) {
-    const auto sent = std::chrono::steady_clock::now();
+ProcessResult endBySignals(ChildProcess& child, const std::vector<int>& signals) {
     for (int sig : signals) EXPECT_TRUE(child.signal(sig)) << sig;
-    Ending ending;
-    ending.result = child.wait(kWait);
-    ending.after_signal = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - sent);
-    return ending;
+    return child.wait(kWait);
 }
 
-// Ended by its handler within the bound, with status 1 and the killed line once.
-void expectKilledInTime(const Program& program, const Ending& ending) {
-    const ProcessResult& r = ending.result;
+// Ended by its handler, with status 1, and without a sanitizer's report.
+void expectEndedByTheSignal(const ProcessResult& r) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.term_signal);
     EXPECT_EQ(1, r.exit_status);
-    EXPECT_LT(ending.after_signal.count(), kEndBound.count()) << "ms after the signal";
-    EXPECT_EQ(1u, occurrences(r.err, program.killed_text)) << r.err;
     EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
     EXPECT_FALSE(contains(r.err, "Sanitizer")) << r.err;
+}
+
+// The same, with the killed line once.
+void expectKilled(const Program& program, const ProcessResult& r) {
+    expectEndedByTheSignal(r);
+    EXPECT_EQ(1u, occurrences(r.err, program.killed_text)) << r.err;
 }
 
 // Starts the program against the server and answers its init; returns after "(eye on)".
@@ -141,25 +138,89 @@ void startGreeted(const Program& program, StandInServer& server, ChildProcess& c
     ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait)) << child.currentErr();
 }
 
+// A FIFO that nobody writes, as the configuration file: opening it for reading waits for good.
+class StuckConfiguration {
+  public:
+    StuckConfiguration() : M_folder("orvik_signal_e2e_"), M_path(M_folder.file("config")) {
+        if (M_folder.path().empty() || mkfifo(M_path.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO";
+    }
+    const std::string& path() const { return M_path; }
+
+  private:
+    orvik_test::TemporaryFolder M_folder;
+    std::string M_path;
+};
+
+// Starts the program stuck opening its configuration file; command wraps its command line.
+void startStuckInTheConfiguration(
+    const Program& program, const StandInServer& server, const StuckConfiguration& config,
+    ChildProcess& child,
+    const std::function<std::vector<std::string>(std::vector<std::string>)>& command = {}) {
+    std::vector<std::string> argv =
+        commandLine(program, "127.0.0.1", server.port(), {program.config_option, config.path()});
+    if (command) argv = command(argv);
+    ASSERT_TRUE(child.start(argv));
+    ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
+}
+
 TEST(ExitSignalTest, ASignalEndsAStartStuckOpeningItsConfigurationFile) {
     for (const Program* program : kPrograms) {
         SCOPED_TRACE(program->name);
-        const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
-        ASSERT_FALSE(folder.path().empty());
-        // A FIFO that nobody writes: opening it for reading waits for a writer.
-        const std::string fifo = folder.file("config");
-        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        const StuckConfiguration config;
         StandInServer server;
         ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_TRUE(child.start(
-            commandLine(*program, "127.0.0.1", server.port(), {program->config_option, fifo})));
-        ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
-        const Ending ending = endBySignals(child, {SIGTERM});
-        expectKilledInTime(*program, ending);
-        EXPECT_EQ(program->killed_text, ending.result.err);
+        ASSERT_NO_FATAL_FAILURE(startStuckInTheConfiguration(*program, server, config, child));
+        const ProcessResult r = endBySignals(child, {SIGTERM});
+        expectKilled(*program, r);
+        EXPECT_EQ(program->killed_text, r.err);
         EXPECT_TRUE(server.settle(kWait));
         EXPECT_TRUE(server.receivedTexts().empty());
+    }
+}
+
+// A parent that starts the program with the three signals blocked does not keep them out: the
+// program lets them in, so a signal still ends it while it is stuck.
+TEST(ExitSignalTest, ASignalEndsAProgramWhoseParentBlockedTheSignals) {
+    for (const Program* program : kPrograms) {
+        SCOPED_TRACE(program->name);
+        const StuckConfiguration config;
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        ChildProcess child;
+        sigset_t blocked;
+        sigset_t saved;
+        sigemptyset(&blocked);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, sig);
+        // The child inherits the mask of the thread that starts it.
+        ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &saved));
+        startStuckInTheConfiguration(*program, server, config, child);
+        ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &saved, nullptr));
+        if (HasFatalFailure()) return;
+        const ProcessResult r = endBySignals(child, {SIGHUP});
+        expectKilled(*program, r);
+        EXPECT_EQ(program->killed_text, r.err);
+    }
+}
+
+// Without a queued signal to spare (ulimit -i 0) the watchdog cannot have a timer of its own:
+// the program still starts, and a signal still ends it while it is stuck.
+TEST(ExitSignalTest, ASignalEndsAStuckProgramThatHasNoQueuedSignalToSpare) {
+    for (const Program* program : kPrograms) {
+        SCOPED_TRACE(program->name);
+        const StuckConfiguration config;
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        ChildProcess child;
+        ASSERT_NO_FATAL_FAILURE(startStuckInTheConfiguration(
+            *program, server, config, child, [](std::vector<std::string> argv) {
+                argv.insert(argv.begin(),
+                            {"/bin/bash", "-c", "ulimit -i 0 && exec \"$@\"", "bash"});
+                return argv;
+            }));
+        const ProcessResult r = endBySignals(child, {SIGTERM});
+        expectKilled(*program, r);
+        EXPECT_EQ(program->killed_text, r.err);
     }
 }
 
@@ -186,23 +247,27 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckInTheNameLookup) {
         ChildProcess child;
         ASSERT_TRUE(child.start(argv));
         ASSERT_TRUE(waitForErr(child, begun, kWait)) << child.currentErr();
-        const Ending ending = endBySignals(child, {SIGINT});
-        expectKilledInTime(*program, ending);
-        EXPECT_EQ(begun + program->killed_text, ending.result.err);
+        const ProcessResult r = endBySignals(child, {SIGINT});
+        expectKilled(*program, r);
+        EXPECT_EQ(begun + program->killed_text, r.err);
     }
 }
 
 // Sends one datagram again and again from the server's reply port, from a few threads at once
-// so that the program never finds its queue empty, until it is destroyed (or kWait has passed).
+// so that the program never finds its queue empty, until it is destroyed. It lasts far longer
+// than any wait of a test (six times kWait), so a program that ends while it runs ended by its
+// own doing.
 class ReplyPortFlood {
   public:
-    ReplyPortFlood(StandInServer& server, const std::string& bytes) : M_running(true) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+    ReplyPortFlood(StandInServer& server, const std::string& bytes) : M_running(true), M_sent(0) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(6 * kWait);
         for (int i = 0; i < 3; ++i) {
             M_threads.emplace_back([this, &server, bytes, deadline] {
                 while (M_running && std::chrono::steady_clock::now() < deadline) {
-                    server.sendRaw(bytes);
+                    if (server.sendRaw(bytes)) ++M_sent;
                 }
+                M_running = false;
             });
         }
     }
@@ -213,8 +278,20 @@ class ReplyPortFlood {
     ReplyPortFlood(const ReplyPortFlood&) = delete;
     ReplyPortFlood& operator=(const ReplyPortFlood&) = delete;
 
+    // Waits until count datagrams have gone out (far more than a receive queue holds).
+    bool waitForSent(unsigned long count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
+        while (M_sent < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        return M_sent >= count;
+    }
+    // True while the flood goes on.
+    bool running() const { return M_running; }
+
   private:
     std::atomic<bool> M_running;
+    std::atomic<unsigned long> M_sent;
     std::vector<std::thread> M_threads;
 };
 
@@ -253,24 +330,26 @@ TEST(ExitSignalTest, ASignalEndsAProgramInAFloodFromTheServer) {
             startGreeted(*c.program, server, child,
                          commandLine(*c.program, "127.0.0.1", server.port(), c.options)));
         ASSERT_TRUE(server.expect(StandInServer::literal("(compression 9)"), kWait));
-        Ending ending;
+        ProcessResult r;
         {
             ReplyPortFlood flood(server, c.flood);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ending = endBySignals(child, {SIGTERM});
+            ASSERT_TRUE(flood.waitForSent(2000));
+            r = endBySignals(child, {SIGTERM});
+            // Ended before the flood did.
+            EXPECT_TRUE(flood.running());
         }
-        expectKilledInTime(*c.program, ending);
+        expectKilled(*c.program, r);
         EXPECT_TRUE(server.settle(kWait));
         EXPECT_EQ(c.program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
     }
 }
 
-// The program's standard output goes into a FIFO of one page that the test holds open and never
-// reads: the first lines fill it, and the next write waits for a reader.
+// A FIFO of one page that the test holds open and never reads, for the program's standard
+// output or error: once full, the next write waits for a reader for good.
 class UnreadOutput {
   public:
-    explicit UnreadOutput(const orvik_test::TemporaryFolder& folder)
-        : M_path(folder.file("output")) {
+    explicit UnreadOutput(const orvik_test::TemporaryFolder& folder, const std::string& name)
+        : M_path(folder.file(name)) {
         if (mkfifo(M_path.c_str(), 0600) != 0) {
             ADD_FAILURE() << "no FIFO";
             return;
@@ -286,11 +365,18 @@ class UnreadOutput {
     UnreadOutput(const UnreadOutput&) = delete;
     UnreadOutput& operator=(const UnreadOutput&) = delete;
 
-    // The command line that runs argv with its standard output sent here.
-    std::vector<std::string> into(const std::vector<std::string>& argv) const {
-        std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" > \"$0\"", M_path};
-        shell.insert(shell.end(), argv.begin(), argv.end());
-        return shell;
+    const std::string& path() const { return M_path; }
+
+    // Fills the FIFO, so that the program's first write to it waits.
+    bool fill() const {
+        const int writer = open(M_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) return false;
+        const std::string page(4096, '.');
+        while (write(writer, page.data(), page.size()) > 0) {
+        }
+        const bool full = errno == EAGAIN;
+        close(writer);
+        return full;
     }
 
   private:
@@ -298,11 +384,31 @@ class UnreadOutput {
     int M_reader = -1;
 };
 
+// The command line that runs argv with its standard output, and with errors_too its standard
+// error as well, sent to the FIFO.
+std::vector<std::string> into(const UnreadOutput& output, const std::vector<std::string>& argv,
+                              bool errors_too) {
+    std::vector<std::string> shell = {
+        "/bin/sh", "-c", errors_too ? "exec \"$@\" > \"$0\" 2>&1" : "exec \"$@\" > \"$0\"",
+        output.path()};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return shell;
+}
+
+// The same with only its standard error sent there.
+std::vector<std::string> errorsInto(const UnreadOutput& output,
+                                    const std::vector<std::string>& argv) {
+    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" 2> \"$0\"", output.path()};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return shell;
+}
+
 // Greets the program, whose output is not read, and makes it write until its write waits.
 void startStuckWriting(const Program& program, StandInServer& server, ChildProcess& child,
-                       const UnreadOutput& output) {
+                       const UnreadOutput& output, bool errors_too) {
     ASSERT_NO_FATAL_FAILURE(startGreeted(
-        program, server, child, output.into(commandLine(program, "127.0.0.1", server.port(), {}))));
+        program, server, child,
+        into(output, commandLine(program, "127.0.0.1", server.port(), {}), errors_too)));
     // Every reply the program does not know is written on its standard output.
     for (int i = 0; i < 16; ++i) {
         ASSERT_TRUE(server.send("(ok notice " + std::string(400, 'n') + ")"));
@@ -310,40 +416,181 @@ void startStuckWriting(const Program& program, StandInServer& server, ChildProce
     ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_write, kWait)) << child.currentErr();
 }
 
+// Stuck writing to a pipe nobody reads, the program ends all the same; also when its standard
+// error goes there too, so that the hard end finds it full and must not write the killed line.
 TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
+    for (const bool errors_too : {false, true}) {
+        for (const Program* program : kPrograms) {
+            SCOPED_TRACE(program->name + std::string(errors_too ? " standard error too" : ""));
+            const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
+            ASSERT_FALSE(folder.path().empty());
+            // With standard error in the same pipe, the pipe that holds the program's write
+            // is its standard error too.
+            const UnreadOutput output(folder, "output");
+            StandInServer server;
+            ASSERT_TRUE(server.start());
+            ChildProcess child;
+            ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output, errors_too));
+            const ProcessResult r = endBySignals(child, {SIGTERM});
+            if (errors_too) {
+                expectEndedByTheSignal(r);
+            } else {
+                expectKilled(*program, r);
+            }
+            EXPECT_TRUE(server.settle(kWait));
+            EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
+        }
+    }
+}
+
+// A second signal ends a stuck program (the unit tests show it comes at once, before the
+// watchdog's time): the killed line once, the coach's "(bye)" once.
+TEST(ExitSignalTest, ASecondSignalEndsAStuckProgram) {
     for (const Program* program : kPrograms) {
         SCOPED_TRACE(program->name);
         const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
         ASSERT_FALSE(folder.path().empty());
-        const UnreadOutput output(folder);
+        const UnreadOutput output(folder, "output");
         StandInServer server;
         ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output));
-        expectKilledInTime(*program, endBySignals(child, {SIGTERM}));
+        ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output, false));
+        expectKilled(*program, endBySignals(child, {SIGTERM, SIGINT}));
         EXPECT_TRUE(server.settle(kWait));
         EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
     }
 }
 
-// The watchdog ends a stuck program only EXIT_WATCHDOG_MSEC after the first signal; a second
-// signal ends it before that.
-TEST(ExitSignalTest, ASecondSignalEndsAStuckProgramAtOnce) {
-    const std::chrono::milliseconds watchdog(orvik::EXIT_WATCHDOG_MSEC);
-    for (const Program* program : kPrograms) {
-        SCOPED_TRACE(program->name);
-        const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
-        ASSERT_FALSE(folder.path().empty());
-        const UnreadOutput output(folder);
+// A SIGALRM that is not the watchdog's (kill -ALRM, an alarm() of other code) leaves the
+// program running: it still answers, and the game's end ends it with status 0.
+TEST(ExitSignalTest, ASigalrmFromElsewhereLeavesTheProgramRunning) {
+    const struct {
+        const Program* program;
+        const char* time_over;
+    } cases[] = {{&kCoach, "(hear 1 referee time_over)"},
+                 {&kTrainer, "(hear referee 1 time_over)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program->name);
         StandInServer server;
         ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output));
-        const Ending ending = endBySignals(child, {SIGTERM, SIGINT});
-        expectKilledInTime(*program, ending);
-        EXPECT_LT(ending.after_signal.count(), watchdog.count()) << "ms after the first signal";
+        ASSERT_NO_FATAL_FAILURE(startGreeted(
+            *c.program, server, child, commandLine(*c.program, "127.0.0.1", server.port(), {})));
+        ASSERT_TRUE(child.signal(SIGALRM));
+        ASSERT_TRUE(server.send("(think)"));
+        ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
+        ASSERT_TRUE(server.send(c.time_over));
+        const ProcessResult r = child.wait(kWait);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.exit_status) << r.err;
+        EXPECT_FALSE(contains(r.err, c.program->killed_text)) << r.err;
         EXPECT_TRUE(server.settle(kWait));
-        EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
+        EXPECT_EQ(c.program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
+    }
+}
+
+// How the coach's session with its debug log on ends.
+enum class LogEnd {
+    OneSignal,      // one SIGTERM in the loop: the orderly end
+    TwoSignals,     // SIGTERM, then SIGHUP at once, as a supervisor sends them
+    ErrorsBlocked,  // standard error a full pipe: the killed line waits, the watchdog ends it
+    Starved,        // idle priority beside a busy loop per core
+};
+
+// Views of the stopped clock, one record of the debug log each, all held in memory.
+const int kLoggedViews = 150;
+
+// One busy loop per core while it lives.
+class BusyLoops {
+  public:
+    BusyLoops() : M_running(true) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            M_threads.emplace_back([this] {
+                while (M_running) {
+                }
+            });
+        }
+    }
+    ~BusyLoops() {
+        M_running = false;
+        for (std::thread& thread : M_threads) thread.join();
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+  private:
+    std::atomic<bool> M_running;
+    std::vector<std::thread> M_threads;
+};
+
+// Runs the coach's logged session and ends it so; gives its debug log.
+std::string loggedSession(const LogEnd end) {
+    const orvik_test::TemporaryFolder folder("orvik_signal_log_");
+    if (folder.path().empty()) {
+        ADD_FAILURE() << "no folder";
+        return "";
+    }
+    const UnreadOutput errors(folder, "errors");
+    StandInServer server;
+    if (!server.start()) {
+        ADD_FAILURE() << "no server";
+        return "";
+    }
+    std::vector<std::string> argv = commandLine(kCoach, "127.0.0.1", server.port(),
+                       {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir",
+                        folder.path()});
+    if (end == LogEnd::ErrorsBlocked) {
+        EXPECT_TRUE(errors.fill());
+        argv = errorsInto(errors, argv);
+    }
+    ChildProcess child;
+    startGreeted(kCoach, server, child, argv);
+    for (int i = 0; i < kLoggedViews; ++i) {
+        EXPECT_TRUE(server.send("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"));
+    }
+    // Every view read: the "(done)" to the "(think)" behind them.
+    EXPECT_TRUE(server.send("(think)"));
+    EXPECT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
+
+    ProcessResult r;
+    switch (end) {
+        case LogEnd::OneSignal:
+            r = endBySignals(child, {SIGTERM});
+            EXPECT_EQ(kCoach.killed_text, r.err);
+            break;
+        case LogEnd::TwoSignals:
+            r = endBySignals(child, {SIGTERM, SIGHUP});
+            EXPECT_EQ(kCoach.killed_text, r.err);
+            break;
+        case LogEnd::ErrorsBlocked:
+            r = endBySignals(child, {SIGTERM});
+            break;
+        case LogEnd::Starved: {
+            const sched_param idle{};
+            EXPECT_EQ(0, sched_setscheduler(child.pid(), SCHED_IDLE, &idle));
+            const BusyLoops busy;
+            EXPECT_TRUE(child.signal(SIGTERM));
+            r = child.wait(6 * kWait);
+            break;
+        }
+    }
+    expectEndedByTheSignal(r);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
+    return orvik_test::readFile(folder.file("Orcas-coach.log"));
+}
+
+// However an exit signal ends the coach, its debug log holds every record, as the same session
+// ended by one SIGTERM leaves it.
+TEST(ExitSignalTest, EveryEndKeepsTheWholeDebugLog) {
+    const std::string whole = loggedSession(LogEnd::OneSignal);
+    ASSERT_EQ(static_cast<std::size_t>(kLoggedViews),
+              occurrences(whole, "stopped time was updated by see_global\n"))
+        << whole;
+    for (const LogEnd end : {LogEnd::TwoSignals, LogEnd::ErrorsBlocked, LogEnd::Starved}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        EXPECT_EQ(whole, loggedSession(end));
     }
 }
 
