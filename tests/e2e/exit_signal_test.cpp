@@ -367,12 +367,14 @@ class UnreadOutput {
 
     const std::string& path() const { return M_path; }
 
-    // Fills the FIFO, so that the program's first write to it waits.
+    // Fills the FIFO to its last byte, so that every write to it waits.
     bool fill() const {
         const int writer = open(M_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer < 0) return false;
         const std::string page(4096, '.');
         while (write(writer, page.data(), page.size()) > 0) {
+        }
+        while (write(writer, ".", 1) > 0) {
         }
         const bool full = errno == EAGAIN;
         close(writer);
@@ -431,6 +433,10 @@ TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
             ASSERT_TRUE(server.start());
             ChildProcess child;
             ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output, errors_too));
+            // Not a byte left for the killed line either.
+            if (errors_too) {
+                ASSERT_TRUE(output.fill());
+            }
             const ProcessResult r = endBySignals(child, {SIGTERM});
             if (errors_too) {
                 expectEndedByTheSignal(r);
