@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -88,10 +89,20 @@ TEST_F(ExitSignalsTest, TheHandlerResumesAnInterruptedCall) {
     int fds[2];
     ASSERT_EQ(0, pipe(fds));
     const pthread_t reader = pthread_self();
+    const std::string reader_syscall =
+        "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/syscall";
     std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Once the reader waits in its read, the signal; once handled, the byte.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (orvik_test::readFile(reader_syscall).compare(0, std::to_string(SYS_read).size() + 1,
+                                                           std::to_string(SYS_read) + " ") != 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
         pthread_kill(reader, SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (g_caught == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
         EXPECT_EQ(1, write(fds[1], "x", 1));
     });
     char byte = 0;
