@@ -13,7 +13,8 @@ namespace orvik {
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
+static_assert(std::atomic<int>::is_always_lock_free &&
+                  std::atomic<long long>::is_always_lock_free &&
                   std::atomic<std::size_t>::is_always_lock_free &&
                   std::atomic<const char*>::is_always_lock_free,
               "a signal handler reads the logger's state");
@@ -222,9 +223,9 @@ void Logger::addText(int level, const char* msg, ...) {
     }
 
     char head[TEXT_HEAD_SIZE];
-    const std::size_t head_size = printedSize(
-        std::snprintf(head, sizeof(head), "%ld %d T ", M_current_time->cycle(), level),
-        sizeof(head));
+    const std::size_t head_size =
+        printedSize(std::snprintf(head, sizeof(head), "%ld %d T ", M_current_time->cycle(), level),
+                    sizeof(head));
     const Piece pieces[] = {{head, head_size}, {g_buffer, std::strlen(g_buffer)}, {"\n", 1}};
     addRecord(pieces, 3);
 
@@ -233,20 +234,20 @@ void Logger::addText(int level, const char* msg, ...) {
     }
 }
 
-#define ORVIK_LOG_DRAW(COLOR, FORMAT, ...)                                                      \
-    do {                                                                                        \
-        if (!isEnabled(level)) {                                                                \
-            return;                                                                             \
-        }                                                                                       \
-        char head[DRAW_HEAD_SIZE];                                                              \
-        const std::size_t head_size = printedSize(                                              \
-            std::snprintf(head, sizeof(head), FORMAT, M_current_time->cycle(), level,           \
-                          __VA_ARGS__),                                                         \
-            sizeof(head));                                                                      \
-        const char* const color_text = (COLOR);                                                 \
-        const Piece pieces[] = {                                                                \
+#define ORVIK_LOG_DRAW(COLOR, FORMAT, ...)                                                         \
+    do {                                                                                           \
+        if (!isEnabled(level)) {                                                                   \
+            return;                                                                                \
+        }                                                                                          \
+        char head[DRAW_HEAD_SIZE];                                                                 \
+        const std::size_t head_size =                                                              \
+            printedSize(std::snprintf(head, sizeof(head), FORMAT, M_current_time->cycle(), level,  \
+                                      __VA_ARGS__),                                                \
+                        sizeof(head));                                                             \
+        const char* const color_text = (COLOR);                                                    \
+        const Piece pieces[] = {                                                                   \
             {head, head_size}, {color_text, color_text ? std::strlen(color_text) : 0}, {"\n", 1}}; \
-        addRecord(pieces, 3);                                                                   \
+        addRecord(pieces, 3);                                                                      \
     } while (0)
 
 void Logger::addPoint(int level, const double& x, const double& y, const char* color) {
@@ -316,10 +317,10 @@ void Logger::addMessage(int level, const double& x, const double& y, const char*
         return;
     }
     char head[DRAW_HEAD_SIZE];
-    const std::size_t head_size = printedSize(
-        std::snprintf(head, sizeof(head), "%ld %d m %.4f %.4f ", M_current_time->cycle(), level,
-                      x, y),
-        sizeof(head));
+    const std::size_t head_size =
+        printedSize(std::snprintf(head, sizeof(head), "%ld %d m %.4f %.4f ",
+                                  M_current_time->cycle(), level, x, y),
+                    sizeof(head));
     const std::size_t color_size = color ? std::strlen(color) : 0;
     const Piece pieces[] = {{head, head_size},
                             {"(c ", color ? std::size_t(3) : 0},

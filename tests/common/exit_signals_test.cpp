@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -94,8 +94,9 @@ TEST_F(ExitSignalsTest, TheHandlerResumesAnInterruptedCall) {
     std::thread other([&] {
         // Once the reader waits in its read, the signal; once handled, the byte.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (orvik_test::readFile(reader_syscall).compare(0, std::to_string(SYS_read).size() + 1,
-                                                           std::to_string(SYS_read) + " ") != 0 &&
+        while (orvik_test::readFile(reader_syscall)
+                       .compare(0, std::to_string(SYS_read).size() + 1,
+                                std::to_string(SYS_read) + " ") != 0 &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }

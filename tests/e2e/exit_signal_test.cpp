@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,7 +141,8 @@ void startGreeted(const Program& program, StandInServer& server, ChildProcess& c
 class StuckConfiguration {
   public:
     StuckConfiguration() : M_folder("orvik_signal_e2e_"), M_path(M_folder.file("config")) {
-        if (M_folder.path().empty() || mkfifo(M_path.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO";
+        if (M_folder.path().empty() || mkfifo(M_path.c_str(), 0600) != 0)
+            ADD_FAILURE() << "no FIFO";
     }
     const std::string& path() const { return M_path; }
 
@@ -151,76 +151,56 @@ class StuckConfiguration {
     std::string M_path;
 };
 
-// Starts the program stuck opening its configuration file; command wraps its command line.
-void startStuckInTheConfiguration(
-    const Program& program, const StandInServer& server, const StuckConfiguration& config,
-    ChildProcess& child,
-    const std::function<std::vector<std::string>(std::vector<std::string>)>& command = {}) {
-    std::vector<std::string> argv =
-        commandLine(program, "127.0.0.1", server.port(), {program.config_option, config.path()});
-    if (command) argv = command(argv);
-    ASSERT_TRUE(child.start(argv));
-    ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
-}
+// How a program stuck opening its configuration file was started.
+enum class StuckStart {
+    Plain,
+    SignalsBlocked,  // by its parent, SIGINT, SIGTERM and SIGHUP blocked
+    NoQueuedSignal,  // ulimit -i 0: the watchdog cannot have a timer of its own
+};
 
+// Stuck opening its configuration file for good, the program ends on a signal: as it is, when
+// its parent started it with the three signals blocked (the program lets them in), and without
+// a queued signal to spare (it still starts, with a watchdog all the same).
 TEST(ExitSignalTest, ASignalEndsAStartStuckOpeningItsConfigurationFile) {
-    for (const Program* program : kPrograms) {
-        SCOPED_TRACE(program->name);
-        const StuckConfiguration config;
-        StandInServer server;
-        ASSERT_TRUE(server.start());
-        ChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(startStuckInTheConfiguration(*program, server, config, child));
-        const ProcessResult r = endBySignals(child, {SIGTERM});
-        expectKilled(*program, r);
-        EXPECT_EQ(program->killed_text, r.err);
-        EXPECT_TRUE(server.settle(kWait));
-        EXPECT_TRUE(server.receivedTexts().empty());
-    }
-}
-
-// A parent that starts the program with the three signals blocked does not keep them out: the
-// program lets them in, so a signal still ends it while it is stuck.
-TEST(ExitSignalTest, ASignalEndsAProgramWhoseParentBlockedTheSignals) {
-    for (const Program* program : kPrograms) {
-        SCOPED_TRACE(program->name);
-        const StuckConfiguration config;
-        StandInServer server;
-        ASSERT_TRUE(server.start());
-        ChildProcess child;
-        sigset_t blocked;
-        sigset_t saved;
-        sigemptyset(&blocked);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, sig);
-        // The child inherits the mask of the thread that starts it.
-        ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &saved));
-        startStuckInTheConfiguration(*program, server, config, child);
-        ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &saved, nullptr));
-        if (HasFatalFailure()) return;
-        const ProcessResult r = endBySignals(child, {SIGHUP});
-        expectKilled(*program, r);
-        EXPECT_EQ(program->killed_text, r.err);
-    }
-}
-
-// Without a queued signal to spare (ulimit -i 0) the watchdog cannot have a timer of its own:
-// the program still starts, and a signal still ends it while it is stuck.
-TEST(ExitSignalTest, ASignalEndsAStuckProgramThatHasNoQueuedSignalToSpare) {
-    for (const Program* program : kPrograms) {
-        SCOPED_TRACE(program->name);
-        const StuckConfiguration config;
-        StandInServer server;
-        ASSERT_TRUE(server.start());
-        ChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(startStuckInTheConfiguration(
-            *program, server, config, child, [](std::vector<std::string> argv) {
+    const struct {
+        StuckStart start;
+        int signal;
+    } cases[] = {{StuckStart::Plain, SIGTERM},
+                 {StuckStart::SignalsBlocked, SIGHUP},
+                 {StuckStart::NoQueuedSignal, SIGINT}};
+    for (const auto& c : cases) {
+        for (const Program* program : kPrograms) {
+            SCOPED_TRACE(program->name + std::string(" ") +
+                         std::to_string(static_cast<int>(c.start)));
+            const StuckConfiguration config;
+            StandInServer server;
+            ASSERT_TRUE(server.start());
+            std::vector<std::string> argv = commandLine(*program, "127.0.0.1", server.port(),
+                                                        {program->config_option, config.path()});
+            if (c.start == StuckStart::NoQueuedSignal) {
                 argv.insert(argv.begin(),
                             {"/bin/bash", "-c", "ulimit -i 0 && exec \"$@\"", "bash"});
-                return argv;
-            }));
-        const ProcessResult r = endBySignals(child, {SIGTERM});
-        expectKilled(*program, r);
-        EXPECT_EQ(program->killed_text, r.err);
+            }
+            sigset_t blocked;
+            sigset_t saved;
+            sigemptyset(&blocked);
+            if (c.start == StuckStart::SignalsBlocked) {
+                for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, sig);
+            }
+            // The child inherits the mask of the thread that starts it.
+            ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &saved));
+            ChildProcess child;
+            const bool started = child.start(argv);
+            ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &saved, nullptr));
+            ASSERT_TRUE(started);
+            ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
+
+            const ProcessResult r = endBySignals(child, {c.signal});
+            expectKilled(*program, r);
+            EXPECT_EQ(program->killed_text, r.err);
+            EXPECT_TRUE(server.settle(kWait));
+            EXPECT_TRUE(server.receivedTexts().empty());
+        }
     }
 }
 
@@ -418,27 +398,36 @@ void startStuckWriting(const Program& program, StandInServer& server, ChildProce
     ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_write, kWait)) << child.currentErr();
 }
 
-// Stuck writing to a pipe nobody reads, the program ends all the same; also when its standard
-// error goes there too, so that the hard end finds it full and must not write the killed line.
+// Stuck writing to a pipe nobody reads, the program ends all the same: after one signal; when
+// its standard error goes there too, so that the hard end finds it full and must not write the
+// killed line; and after a second signal (the unit tests show it comes at once, before the
+// watchdog's time). The coach's "(bye)" goes out once.
 TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
-    for (const bool errors_too : {false, true}) {
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+        bool errors_too;
+    } cases[] = {{"one signal", {SIGTERM}, false},
+                 {"standard error too", {SIGTERM}, true},
+                 {"two signals", {SIGTERM, SIGINT}, false}};
+    for (const auto& c : cases) {
         for (const Program* program : kPrograms) {
-            SCOPED_TRACE(program->name + std::string(errors_too ? " standard error too" : ""));
+            SCOPED_TRACE(program->name + std::string(": ") + c.name);
             const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
             ASSERT_FALSE(folder.path().empty());
-            // With standard error in the same pipe, the pipe that holds the program's write
-            // is its standard error too.
             const UnreadOutput output(folder, "output");
             StandInServer server;
             ASSERT_TRUE(server.start());
             ChildProcess child;
-            ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output, errors_too));
-            // Not a byte left for the killed line either.
-            if (errors_too) {
+            ASSERT_NO_FATAL_FAILURE(
+                startStuckWriting(*program, server, child, output, c.errors_too));
+            // The pipe that holds the program's write is its standard error too: not a byte
+            // left for the killed line either.
+            if (c.errors_too) {
                 ASSERT_TRUE(output.fill());
             }
-            const ProcessResult r = endBySignals(child, {SIGTERM});
-            if (errors_too) {
+            const ProcessResult r = endBySignals(child, c.signals);
+            if (c.errors_too) {
                 expectEndedByTheSignal(r);
             } else {
                 expectKilled(*program, r);
@@ -446,24 +435,6 @@ TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
             EXPECT_TRUE(server.settle(kWait));
             EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
         }
-    }
-}
-
-// A second signal ends a stuck program (the unit tests show it comes at once, before the
-// watchdog's time): the killed line once, the coach's "(bye)" once.
-TEST(ExitSignalTest, ASecondSignalEndsAStuckProgram) {
-    for (const Program* program : kPrograms) {
-        SCOPED_TRACE(program->name);
-        const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
-        ASSERT_FALSE(folder.path().empty());
-        const UnreadOutput output(folder, "output");
-        StandInServer server;
-        ASSERT_TRUE(server.start());
-        ChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(startStuckWriting(*program, server, child, output, false));
-        expectKilled(*program, endBySignals(child, {SIGTERM, SIGINT}));
-        EXPECT_TRUE(server.settle(kWait));
-        EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
     }
 }
 
@@ -543,9 +514,9 @@ std::string loggedSession(const LogEnd end) {
         ADD_FAILURE() << "no server";
         return "";
     }
-    std::vector<std::string> argv = commandLine(kCoach, "127.0.0.1", server.port(),
-                       {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir",
-                        folder.path()});
+    std::vector<std::string> argv = commandLine(
+        kCoach, "127.0.0.1", server.port(),
+        {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir", folder.path()});
     if (end == LogEnd::ErrorsBlocked) {
         EXPECT_TRUE(errors.fill());
         argv = errorsInto(errors, argv);
