@@ -53,7 +53,7 @@ class BasicClient {
     virtual ~BasicClient();
 
     // handleStart, then handleMessage / handleTimeout until the alive flag is cleared, an exit
-    // signal is recorded (exit_signals.h: the killed line is printed first) or the wait fails,
+    // signal is recorded (exit_signals.h: reportExitSignal comes first) or the wait fails,
     // then handleExit. The exit signals are held back only from the loop's check to its wait,
     // which lets them in (ExitSignalWindow); the handlers run with them let in, and another
     // signal resumes the wait. Each wait lasts the interval read when it began; only a datagram
