@@ -584,19 +584,19 @@ void CoachAgent::analyzeInit(const char* msg) {
     SideID our_side = NEUTRAL;
     const InitReply reply = readInitReply(msg, &our_side);
     if (reply != InitReply::OnlineCoach) {
-        if (!sessionBegun() && reply != InitReply::NotAccepted) {
-            failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
-            return;
-        }
-        // A bare "(init " has nothing to show.
-        if (!onlyWhiteSpace(msg + std::strlen("(init"))) {
+        // A bare "(init " refusing the init has nothing to show: the failed-start line says it.
+        if (sessionBegun() || !onlyWhiteSpace(msg + std::strlen("(init"))) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                       << " received unexpected init message. " << quotedReply(msg) << std::endl;
         }
-        if (!sessionBegun()) {
+        if (sessionBegun()) {
+            // No answer to our init: the server's port speaks of a session we do not have.
+            failSession();
+        } else if (reply != InitReply::NotAccepted) {
+            failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
+        } else {
             failStart(refusedInitReason(msg));
         }
-        M_client->setServerAlive(false);
         return;
     }
     beginSession();

@@ -96,6 +96,9 @@ class CoachAgent : public SoccerAgent {
     void analyzeOK(const char* msg);
     void analyzeOKTeamGraphic(const char* msg);
     void analyzeTeamNames(const char* msg);
+    // An init reply: our own port's accept begins the session. Any other before it ends the
+    // start (failStart, or failStartAtWrongPort for another kind of port's accept); any other
+    // inside the session ends that as a failure (failSession).
     void analyzeInit(const char* msg);
     void analyzeError(const char* msg);
     void analyzeWarning(const char* msg);

@@ -1,16 +1,18 @@
 #include "orvik/coach/coach_agent.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
@@ -95,6 +97,22 @@ struct InitResult {
     std::string out;
     std::string err;
 };
+
+// True when no socket on this host holds the UDP port: a socket of the test's own binds it.
+bool udpPortIsFree(int port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0 || port <= 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return bound;
+}
 
 InitResult initWith(TestCoach& agent, const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"orvik_coach"};
@@ -730,8 +748,9 @@ TEST_F(CoachAgentTest, OurUnknownTypeNoticeLeavesTheOpponentOfThatNumber) {
     EXPECT_EQ(11, agent.world().playerTypeUsedCount(RIGHT)[0]);
 }
 
-// An accept of the trainer's or a player's port: the coach says "(bye)" there and names the
-// online coach's port; the server's answer to that "(bye)" adds no second failed-start line.
+// An accept of the trainer's or a player's port: the coach shows the reply, says "(bye)" there
+// and names the online coach's port; the server's answer to that "(bye)" adds no second
+// failed-start line.
 TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
     const struct {
         const char* reply;
@@ -745,7 +764,9 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         OwnCoach own;
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(own.launch({"-t", "Blue"}));
-        EXPECT_EQ("Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+        EXPECT_EQ("Blue coach: [-1, 0] received unexpected init message. " + std::string(c.reply) +
+                      "\nBlue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
+                      "port " +
                       std::to_string(own.server.port()) + ": the port answered as " + c.answered +
                       "; the online coach's port is 6002\n",
                   own.parseErr(c.reply));
@@ -753,10 +774,11 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         EXPECT_TRUE(own.agent.startFailed());
         EXPECT_FALSE(own.agent.sessionBegun());
         // The port is closed at once: the server's answer to the "(bye)" finds no one, which
-        // is what makes the real server let its trainer go (the stand-in's send may already
-        // have heard of the closed port).
-        own.server.send("(error unknown_command)");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // is what makes the real server let its trainer go.
+        orvik_test::ReceivedDatagram bye;
+        ASSERT_TRUE(
+            own.server.expect(StandInServer::literal("(bye)"), orvik_test::kAgentWait, &bye));
+        EXPECT_TRUE(udpPortIsFree(bye.client_port)) << bye.client_port;
         EXPECT_EQ(0, own.client.recvMessage());
         EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
                   own.parseErr("(error unknown_command)"));
@@ -764,4 +786,40 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         own.agent.finalize();
         EXPECT_EQ((std::vector<std::string>{"(bye)"}), own.sentAfterInit());
     }
+}
+
+// Once the session has begun, an init reply that is not the coach's accept (another kind of
+// port's accept among them) answers nothing the coach sent: the session ends as a failure with
+// the reply's line and one "(bye)", and never as a start at the wrong port.
+TEST_F(CoachAgentTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
+    const char* const replies[] = {"(init xyz)", "(init ok)", "(init l okay)",
+                                   "(init r 3 before_kick_off)", "(init "};
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        own.parseErr("(init l ok)");
+        EXPECT_EQ(
+            "Blue coach: [-1, 0] received unexpected init message. " + printableReply(reply) + "\n",
+            own.parseErr(reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.sessionBegun());
+        EXPECT_TRUE(own.agent.sessionFailed());
+        EXPECT_FALSE(own.agent.startFailed());
+        own.agent.handleExit();
+        own.agent.finalize();
+        EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), own.sentAfterInit());
+    }
+}
+
+// A session that has ended (the game is over) stays as it ended: a late init reply does not
+// make it a failure or send a second "(bye)".
+TEST_F(CoachAgentTest, AnInitReplyAfterTheGamesEndChangesNothing) {
+    start();
+    agent.parse("(hear 12 referee time_over)");
+    EXPECT_EQ("Blue coach: [-1, 0] received unexpected init message. (init ok)\n",
+              parseErr("(init ok)"));
+    EXPECT_FALSE(agent.sessionFailed());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
 }
