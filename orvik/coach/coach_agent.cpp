@@ -577,7 +577,25 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
 }
 
 void CoachAgent::analyzeTeamNames(const char* msg) {
-    handleTeamNames(msg, M_impl->M_visual, M_worldmodel);
+    std::string left;
+    std::string right;
+    const SideID our_side = M_worldmodel.ourSide();
+    if ((our_side != LEFT && our_side != RIGHT) || !readTeamNamesReply(msg, &left, &right)) {
+        return;
+    }
+    const std::string& ours = M_config.teamName();
+    const std::string& named_ours = our_side == LEFT ? left : right;
+    const std::string& named_theirs = our_side == LEFT ? right : left;
+    if ((!named_ours.empty() && named_ours != ours) || named_theirs == ours) {
+        std::cerr << ours << " coach: " << M_worldmodel.time()
+                  << " ***WARNING*** ignored team names that contradict our team and side. "
+                  << printableReply(msg) << std::endl;
+        return;
+    }
+    if (!named_theirs.empty()) {
+        setKnownTeamName(our_side == LEFT ? RIGHT : LEFT, named_theirs, M_impl->M_visual,
+                         M_worldmodel);
+    }
 }
 
 void CoachAgent::analyzeInit(const char* msg) {

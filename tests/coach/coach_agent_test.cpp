@@ -416,16 +416,67 @@ TEST_F(CoachAgentTest, OkRepliesAreLogged) {
         {"(ok look 0 ((g r) 52.5 0))", "Blue coach: [-1, 0]recv (ok look ...\n"},
         {"(ok check_ball 0 in_field)", "Blue coach: [-1, 0] recv (ok check_ball ...\n"},
         {"(ok eye on)", "Blue coach: [-1, 0] recv (ok eye on)\n"},
-        {"(ok team_names (team l TeamA) (team r TeamB))",
-         "Blue coach: [-1, 0] recv (ok team_names (team l TeamA) (team r TeamB))\n"},
+        {"(ok team_names (team l Blue) (team r TeamB))",
+         "Blue coach: [-1, 0] recv (ok team_names (team l Blue) (team r TeamB))\n"},
         {"(ok something)", "Blue coach: [-1, 0] recv (ok something)\n"},
         {"(ok change_player_type 2 3)", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.out, parseOut(c.msg)) << c.msg;
     }
-    EXPECT_EQ("TeamA", agent.world().teamNameLeft());
+    EXPECT_EQ("Blue", agent.world().teamNameLeft());
     EXPECT_EQ("TeamB", agent.world().teamNameRight());
+}
+
+// The coach's own name and side come from its options and its init reply: a team-names reply
+// (the coach asks for none) that agrees with them names the other side, one that contradicts
+// them changes nothing, and before the init reply there is no side to agree with.
+TEST_F(CoachAgentTest, ATeamNamesReplyNeverChangesTheCoachsOwnTeamOrSide) {
+    const std::string warning =
+        "Blue coach: [-1, 0] ***WARNING*** ignored team names that contradict our team and side. ";
+    const struct {
+        const char* reply;
+        const char* left;
+        const char* right;
+        bool warned;
+    } cases[] = {
+        {"(ok team_names (team l Red) (team r Blue))", "Blue", "", true},
+        {"(ok team_names (team l Red))", "Blue", "", true},
+        {"(ok team_names (team r Blue))", "Blue", "", true},
+        {"(ok team_names (team l Red) (team r Green))", "Blue", "", true},
+        {"(ok team_names (team l Blue) (team r Red))", "Blue", "Red", false},
+        {"(ok team_names (team r Red))", "Blue", "Red", false},
+        {"(ok team_names (team l Blue))", "Blue", "", false},
+        {"(ok team_names)", "Blue", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+        own.parseErr("(init l ok)");
+        EXPECT_EQ(c.warned ? warning + c.reply + "\n" : "", own.parseErr(c.reply));
+        EXPECT_EQ(LEFT, own.agent.world().ourSide());
+        EXPECT_EQ(c.left, own.agent.world().teamNameLeft());
+        EXPECT_EQ(c.right, own.agent.world().teamNameRight());
+        // Views place the coach's players on its own side still.
+        own.parseErr(
+            "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Blue\" 2) -20 10 0 "
+            "0 -126 0) ((p \"Red\" 3) 20 10 0 0 0 0))");
+        EXPECT_EQ(1u, own.agent.world().playersLeft().size());
+        EXPECT_EQ(1u, own.agent.world().playersRight().size());
+        EXPECT_EQ("Blue", own.agent.world().teamNameLeft());
+    }
+    // Before the init reply: nothing is taken.
+    OwnCoach early;
+    ASSERT_TRUE(early.server.start());
+    ASSERT_TRUE(early.launch({"-t", "Blue"}));
+    orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+    EXPECT_EQ("", early.parseErr("(ok team_names (team l Red) (team r Blue))"));
+    early.parseErr("(init l ok)");
+    EXPECT_EQ("Blue", early.agent.world().teamNameLeft());
+    EXPECT_EQ("", early.agent.world().teamNameRight());
 }
 
 TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
