@@ -577,26 +577,44 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
 }
 
 void CoachAgent::analyzeTeamNames(const char* msg) {
-    handleTeamNames(msg, M_impl->M_visual, M_worldmodel);
+    std::string left;
+    std::string right;
+    const SideID our_side = M_worldmodel.ourSide();
+    if ((our_side != LEFT && our_side != RIGHT) || !readTeamNamesReply(msg, &left, &right)) {
+        return;
+    }
+    const std::string& ours = M_config.teamName();
+    const std::string& named_ours = our_side == LEFT ? left : right;
+    const std::string& named_theirs = our_side == LEFT ? right : left;
+    if ((!named_ours.empty() && named_ours != ours) || named_theirs == ours) {
+        std::cerr << ours << " coach: " << M_worldmodel.time()
+                  << " ***WARNING*** ignored team names that contradict our team and side. "
+                  << printableReply(msg) << std::endl;
+        return;
+    }
+    if (!named_theirs.empty()) {
+        setKnownTeamName(our_side == LEFT ? RIGHT : LEFT, named_theirs, M_impl->M_visual,
+                         M_worldmodel);
+    }
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
     SideID our_side = NEUTRAL;
     const InitReply reply = readInitReply(msg, &our_side);
     if (reply != InitReply::OnlineCoach) {
-        if (!sessionBegun() && reply != InitReply::NotAccepted) {
-            failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
-            return;
-        }
-        // A bare "(init " has nothing to show.
-        if (!onlyWhiteSpace(msg + std::strlen("(init"))) {
+        // A bare "(init " refusing the init has nothing to show: the failed-start line says it.
+        if (sessionBegun() || !onlyWhiteSpace(msg + std::strlen("(init"))) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                       << " received unexpected init message. " << quotedReply(msg) << std::endl;
         }
-        if (!sessionBegun()) {
+        if (sessionBegun()) {
+            // No answer to our init: the server's port speaks of a session we do not have.
+            failSession();
+        } else if (reply != InitReply::NotAccepted) {
+            failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
+        } else {
             failStart(refusedInitReason(msg));
         }
-        M_client->setServerAlive(false);
         return;
     }
     beginSession();

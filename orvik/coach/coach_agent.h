@@ -95,7 +95,14 @@ class CoachAgent : public SoccerAgent {
     void analyzeServerParam(const char* msg);
     void analyzeOK(const char* msg);
     void analyzeOKTeamGraphic(const char* msg);
+    // The coach's own name and side come from its options and its init reply, and no reply
+    // changes them: a team-names reply that agrees with them gives the other side's name, one
+    // that contradicts them is ignored with a warning, and before the init reply (no side yet)
+    // any is ignored.
     void analyzeTeamNames(const char* msg);
+    // An init reply: our own port's accept begins the session. Any other before it ends the
+    // start (failStart, or failStartAtWrongPort for another kind of port's accept); any other
+    // inside the session ends that as a failure (failSession).
     void analyzeInit(const char* msg);
     void analyzeError(const char* msg);
     void analyzeWarning(const char* msg);

@@ -43,7 +43,7 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_l
         reportExitSignal();
         return 1;
     }
-    return (!initialised || agent.startFailed()) ? 1 : 0;
+    return (!initialised || agent.startFailed() || agent.sessionFailed()) ? 1 : 0;
 }
 
 }  // namespace orvik

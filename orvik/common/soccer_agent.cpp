@@ -14,6 +14,7 @@ SoccerAgent::SoccerAgent()
       M_current_time(0, 0),
       M_session_begun(false),
       M_start_failed(false),
+      M_session_failed(false),
       M_line_prefix(),
       M_server_host(),
       M_server_port(0),
@@ -66,6 +67,12 @@ void SoccerAgent::failStartAtWrongPort(const InitReply answered, const InitReply
         M_client->closeConnection();
     }
     failStart(wrongPortReason(answered, own, own_port));
+}
+
+void SoccerAgent::failSession() {
+    if (M_session_begun && sendByeCommand()) {
+        M_session_failed = true;
+    }
 }
 
 long long SoccerAgent::silenceLimitMSec() const { return secondsToMSec(M_server_wait_seconds); }

@@ -22,6 +22,7 @@ class SoccerAgent {
     GameTime M_current_time;
     bool M_session_begun;
     bool M_start_failed;
+    bool M_session_failed;
     // Set by setServer: the head of the agent's lines and the server it names.
     std::string M_line_prefix;
     std::string M_server_host;
@@ -49,6 +50,10 @@ class SoccerAgent {
     // or never answered within the wait limit. The program then ends with status 1; a session
     // that began and ended (game over, the server gone silent) is not a failure.
     bool startFailed() const { return M_start_failed; }
+
+    // True once a session that had begun was ended by failSession: the server said what no
+    // session holds. The program then ends with status 1 as well.
+    bool sessionFailed() const { return M_session_failed; }
 
     // sendByeCommand for callers outside the agent (the program's end, tests).
     void finalize() { sendByeCommand(); }
@@ -85,6 +90,11 @@ class SoccerAgent {
 
     // The server accepted the init: from then on silence ends the session, not the start.
     void beginSession() { M_session_begun = true; }
+
+    // Ends a session that has begun as a failure (see sessionFailed), the agent having said
+    // why: the farewell goes out through sendByeCommand, so it is said once. A session that has
+    // already ended (the game over, the server gone silent) stays as it ended.
+    void failSession();
 
     // The "server_wait_seconds" given to setServer, in milliseconds; the agents cap the
     // client's waits at it (BasicClient::setIntervalLimitMSec).

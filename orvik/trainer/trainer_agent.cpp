@@ -368,16 +368,16 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
 void TrainerAgent::analyzeInit(const char* msg) {
     const InitReply reply = readInitReply(msg, nullptr);
     if (reply != InitReply::Trainer) {
-        if (!sessionBegun() && reply != InitReply::NotAccepted) {
-            failStartAtWrongPort(reply, InitReply::Trainer, ServerParam::i().trainerPort());
-            return;
-        }
         std::cerr << "trainer: Failed to init trainer.. init reply message=[" << quotedReply(msg)
                   << "]" << std::endl;
-        if (!sessionBegun()) {
+        if (sessionBegun()) {
+            // No answer to our init: the server's port speaks of a session we do not have.
+            failSession();
+        } else if (reply != InitReply::NotAccepted) {
+            failStartAtWrongPort(reply, InitReply::Trainer, ServerParam::i().trainerPort());
+        } else {
             failStart(refusedInitReason(msg));
         }
-        M_client->setServerAlive(false);
         return;
     }
     beginSession();

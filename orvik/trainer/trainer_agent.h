@@ -69,6 +69,9 @@ class TrainerAgent : public SoccerAgent {
     void analyzeSeeGlobal(const char* msg);
     void analyzeHear(const char* msg);
     void analyzeHearReferee(const char* msg);
+    // An init reply: our own port's accept begins the session. Any other before it ends the
+    // start (failStart, or failStartAtWrongPort for another kind of port's accept); any other
+    // inside the session ends that as a failure (failSession).
     void analyzeInit(const char* msg);
     void analyzeOK(const char* msg);
     void analyzeTeamNames(const char* msg);

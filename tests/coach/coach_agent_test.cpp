@@ -1,16 +1,18 @@
 #include "orvik/coach/coach_agent.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orvik/coach/coach_audio_sensor.h"
@@ -95,6 +97,22 @@ struct InitResult {
     std::string out;
     std::string err;
 };
+
+// True when no socket on this host holds the UDP port: a socket of the test's own binds it.
+bool udpPortIsFree(int port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0 || port <= 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return bound;
+}
 
 InitResult initWith(TestCoach& agent, const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"orvik_coach"};
@@ -398,16 +416,67 @@ TEST_F(CoachAgentTest, OkRepliesAreLogged) {
         {"(ok look 0 ((g r) 52.5 0))", "Blue coach: [-1, 0]recv (ok look ...\n"},
         {"(ok check_ball 0 in_field)", "Blue coach: [-1, 0] recv (ok check_ball ...\n"},
         {"(ok eye on)", "Blue coach: [-1, 0] recv (ok eye on)\n"},
-        {"(ok team_names (team l TeamA) (team r TeamB))",
-         "Blue coach: [-1, 0] recv (ok team_names (team l TeamA) (team r TeamB))\n"},
+        {"(ok team_names (team l Blue) (team r TeamB))",
+         "Blue coach: [-1, 0] recv (ok team_names (team l Blue) (team r TeamB))\n"},
         {"(ok something)", "Blue coach: [-1, 0] recv (ok something)\n"},
         {"(ok change_player_type 2 3)", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.out, parseOut(c.msg)) << c.msg;
     }
-    EXPECT_EQ("TeamA", agent.world().teamNameLeft());
+    EXPECT_EQ("Blue", agent.world().teamNameLeft());
     EXPECT_EQ("TeamB", agent.world().teamNameRight());
+}
+
+// The coach's own name and side come from its options and its init reply: a team-names reply
+// (the coach asks for none) that agrees with them names the other side, one that contradicts
+// them changes nothing, and before the init reply there is no side to agree with.
+TEST_F(CoachAgentTest, ATeamNamesReplyNeverChangesTheCoachsOwnTeamOrSide) {
+    const std::string warning =
+        "Blue coach: [-1, 0] ***WARNING*** ignored team names that contradict our team and side. ";
+    const struct {
+        const char* reply;
+        const char* left;
+        const char* right;
+        bool warned;
+    } cases[] = {
+        {"(ok team_names (team l Red) (team r Blue))", "Blue", "", true},
+        {"(ok team_names (team l Red))", "Blue", "", true},
+        {"(ok team_names (team r Blue))", "Blue", "", true},
+        {"(ok team_names (team l Red) (team r Green))", "Blue", "", true},
+        {"(ok team_names (team l Blue) (team r Red))", "Blue", "Red", false},
+        {"(ok team_names (team r Red))", "Blue", "Red", false},
+        {"(ok team_names (team l Blue))", "Blue", "", false},
+        {"(ok team_names)", "Blue", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+        own.parseErr("(init l ok)");
+        EXPECT_EQ(c.warned ? warning + c.reply + "\n" : "", own.parseErr(c.reply));
+        EXPECT_EQ(LEFT, own.agent.world().ourSide());
+        EXPECT_EQ(c.left, own.agent.world().teamNameLeft());
+        EXPECT_EQ(c.right, own.agent.world().teamNameRight());
+        // Views place the coach's players on its own side still.
+        own.parseErr(
+            "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Blue\" 2) -20 10 0 "
+            "0 -126 0) ((p \"Red\" 3) 20 10 0 0 0 0))");
+        EXPECT_EQ(1u, own.agent.world().playersLeft().size());
+        EXPECT_EQ(1u, own.agent.world().playersRight().size());
+        EXPECT_EQ("Blue", own.agent.world().teamNameLeft());
+    }
+    // Before the init reply: nothing is taken.
+    OwnCoach early;
+    ASSERT_TRUE(early.server.start());
+    ASSERT_TRUE(early.launch({"-t", "Blue"}));
+    orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+    EXPECT_EQ("", early.parseErr("(ok team_names (team l Red) (team r Blue))"));
+    early.parseErr("(init l ok)");
+    EXPECT_EQ("Blue", early.agent.world().teamNameLeft());
+    EXPECT_EQ("", early.agent.world().teamNameRight());
 }
 
 TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
@@ -730,8 +799,9 @@ TEST_F(CoachAgentTest, OurUnknownTypeNoticeLeavesTheOpponentOfThatNumber) {
     EXPECT_EQ(11, agent.world().playerTypeUsedCount(RIGHT)[0]);
 }
 
-// An accept of the trainer's or a player's port: the coach says "(bye)" there and names the
-// online coach's port; the server's answer to that "(bye)" adds no second failed-start line.
+// An accept of the trainer's or a player's port: the coach shows the reply, says "(bye)" there
+// and names the online coach's port; the server's answer to that "(bye)" adds no second
+// failed-start line.
 TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
     const struct {
         const char* reply;
@@ -745,7 +815,9 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         OwnCoach own;
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(own.launch({"-t", "Blue"}));
-        EXPECT_EQ("Blue coach: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+        EXPECT_EQ("Blue coach: [-1, 0] received unexpected init message. " + std::string(c.reply) +
+                      "\nBlue coach: ***ERROR*** no session with the server at host 127.0.0.1 "
+                      "port " +
                       std::to_string(own.server.port()) + ": the port answered as " + c.answered +
                       "; the online coach's port is 6002\n",
                   own.parseErr(c.reply));
@@ -753,10 +825,11 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         EXPECT_TRUE(own.agent.startFailed());
         EXPECT_FALSE(own.agent.sessionBegun());
         // The port is closed at once: the server's answer to the "(bye)" finds no one, which
-        // is what makes the real server let its trainer go (the stand-in's send may already
-        // have heard of the closed port).
-        own.server.send("(error unknown_command)");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // is what makes the real server let its trainer go.
+        orvik_test::ReceivedDatagram bye;
+        ASSERT_TRUE(
+            own.server.expect(StandInServer::literal("(bye)"), orvik_test::kAgentWait, &bye));
+        EXPECT_TRUE(udpPortIsFree(bye.client_port)) << bye.client_port;
         EXPECT_EQ(0, own.client.recvMessage());
         EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
                   own.parseErr("(error unknown_command)"));
@@ -764,4 +837,40 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         own.agent.finalize();
         EXPECT_EQ((std::vector<std::string>{"(bye)"}), own.sentAfterInit());
     }
+}
+
+// Once the session has begun, an init reply that is not the coach's accept (another kind of
+// port's accept among them) answers nothing the coach sent: the session ends as a failure with
+// the reply's line and one "(bye)", and never as a start at the wrong port.
+TEST_F(CoachAgentTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
+    const char* const replies[] = {"(init xyz)", "(init ok)", "(init l okay)",
+                                   "(init r 3 before_kick_off)", "(init "};
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        own.parseErr("(init l ok)");
+        EXPECT_EQ(
+            "Blue coach: [-1, 0] received unexpected init message. " + printableReply(reply) + "\n",
+            own.parseErr(reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.sessionBegun());
+        EXPECT_TRUE(own.agent.sessionFailed());
+        EXPECT_FALSE(own.agent.startFailed());
+        own.agent.handleExit();
+        own.agent.finalize();
+        EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), own.sentAfterInit());
+    }
+}
+
+// A session that has ended (the game is over) stays as it ended: a late init reply does not
+// make it a failure or send a second "(bye)".
+TEST_F(CoachAgentTest, AnInitReplyAfterTheGamesEndChangesNothing) {
+    start();
+    agent.parse("(hear 12 referee time_over)");
+    EXPECT_EQ("Blue coach: [-1, 0] received unexpected init message. (init ok)\n",
+              parseErr("(init ok)"));
+    EXPECT_FALSE(agent.sessionFailed());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
 }

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -240,10 +239,12 @@ TEST_F(CoachProgramTest, NoCompressionRequestOutsideOneToNine) {
 }
 
 TEST_F(CoachProgramTest, SilenceEndsTheSessionWithTheEyeOn) {
-    startGreeted({"--server_wait_seconds", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(child.running());
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
+    // The silence counts from the accept on: the program cannot end before a second of it.
+    const std::chrono::steady_clock::time_point accepted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.send("(init l ok)"));
     const ProcessResult r = child.wait(kWait);
+    EXPECT_GE(std::chrono::steady_clock::now() - accepted, std::chrono::seconds(1));
     EXPECT_TRUE(server.settle(kWait));
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Program {
     const char* prefix;
     const char* accept;
     const char* time_over;
+    // The line that shows an init reply the program does not take: head, the reply, tail.
+    const char* reply_head;
+    const char* reply_tail;
 };
 
 std::vector<std::string> coachArgs(const StandInServer& server) {
@@ -49,10 +53,26 @@ std::vector<std::string> trainerArgs(const StandInServer& server) {
             "--server_wait_seconds", "60"};
 }
 
-const Program kCoach = {"coach",         coachArgs,     "(init Orcas (version 13))",
-                        "Orcas coach: ", "(init l ok)", "(hear 0 referee time_over)"};
-const Program kTrainer = {"trainer",   trainerArgs, "(init (version 13))",
-                          "trainer: ", "(init ok)", "(hear referee 0 time_over)"};
+const Program kCoach = {"coach",
+                        coachArgs,
+                        "(init Orcas (version 13))",
+                        "Orcas coach: ",
+                        "(init l ok)",
+                        "(hear 0 referee time_over)",
+                        "Orcas coach: [-1, 0] received unexpected init message. ",
+                        ""};
+const Program kTrainer = {"trainer",
+                          trainerArgs,
+                          "(init (version 13))",
+                          "trainer: ",
+                          "(init ok)",
+                          "(hear referee 0 time_over)",
+                          "trainer: Failed to init trainer.. init reply message=[",
+                          "]"};
+
+std::string replyLine(const Program& program, const std::string& reply) {
+    return program.reply_head + reply + program.reply_tail + "\n";
+}
 
 std::string failedStartLine(const Program& program, int port, const std::string& reason) {
     return std::string(program.prefix) +
@@ -128,9 +148,10 @@ TEST(InitReplyTest, OnlyTheWholeAcceptOfTheOwnPortBeginsASession) {
     }
 }
 
-// A port for another kind of client accepted the program: it says "(bye)" to the port that
-// accepted it (the reply port), so that the server need not keep a client that is gone, and its
-// failed-start line names the kind of port that answered and the port the program needs.
+// A port for another kind of client accepted the program: it shows the reply, says "(bye)" to
+// the port that accepted it (the reply port), so that the server need not keep a client that is
+// gone, and its failed-start line names the kind of port that answered and the port the program
+// needs.
 TEST(InitReplyTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
     const struct {
         const Program* program;
@@ -151,13 +172,59 @@ TEST(InitReplyTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         StandInServer server;
         const ProcessResult r = runAnswered(*c.program, server, c.reply);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_TRUE(contains(r.err, failedStartLine(*c.program, server.port(), c.reason))) << r.err;
+        EXPECT_TRUE(contains(r.err, replyLine(*c.program, c.reply) +
+                                        failedStartLine(*c.program, server.port(), c.reason)))
+            << r.err;
         const std::vector<ReceivedDatagram> received = server.received();
         ASSERT_EQ(2u, received.size()) << r.err;
         EXPECT_EQ(c.program->init, received[0].text);
         EXPECT_EQ(server.port(), received[0].local_port);
         EXPECT_EQ("(bye)", received[1].text);
         EXPECT_EQ(server.replyPort(), received[1].local_port);
+    }
+}
+
+// Once the session has begun, an init reply from the server's port that is not the program's
+// accept (another kind of port's accept among them) answers nothing the program sent: the
+// session ends as a failure, with the reply's line, status 1 and the coach's one "(bye)" to the
+// reply port; it is no failed start (no "no session" line, no "(bye)" from the trainer).
+TEST(InitReplyTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
+    const struct {
+        const Program* program;
+        const char* reply;
+    } cases[] = {
+        {&kCoach, "(init xyz)"},      {&kCoach, "(init ok)"},
+        {&kCoach, "(init l okay)"},   {&kCoach, "(init r 3 before_kick_off)"},
+        {&kTrainer, "(init xyz)"},    {&kTrainer, "(init l ok)"},
+        {&kTrainer, "(init l okay)"}, {&kTrainer, "(init r 11 play_on)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.reply);
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        ChildProcess child;
+        ASSERT_TRUE(child.start(c.program->args(server)));
+        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
+        ASSERT_TRUE(server.send(c.program->accept));
+        ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_TRUE(server.send(c.reply));
+        const ProcessResult r = child.wait(kWait);
+        EXPECT_TRUE(server.settle(kWait));
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(1, r.exit_status) << r.err;
+        std::vector<std::string> lines = {replyLine(*c.program, c.reply)};
+        lines.back().pop_back();
+        if (c.program == &kTrainer) lines.insert(lines.begin(), "trainer: send init");
+        EXPECT_EQ(lines, linesOf(r.err));
+        const std::vector<ReceivedDatagram> received = server.received();
+        std::vector<std::string> texts;
+        for (const ReceivedDatagram& d : received) texts.push_back(d.text);
+        std::vector<std::string> expected = {c.program->init, "(eye on)"};
+        if (c.program == &kCoach) expected.push_back("(bye)");
+        ASSERT_EQ(expected, texts);
+        for (std::size_t i = 1; i < received.size(); ++i) {
+            EXPECT_EQ(server.replyPort(), received[i].local_port) << received[i].text;
+        }
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(TrainerProgramTest, EyeAndEarFollowTheirOptions) {
         for (const std::string& s : c.sent) {
             ASSERT_TRUE(srv.expect(StandInServer::literal(s), kWait)) << s;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Whatever the reply made it send goes out before it reads the game's end.
         const ProcessResult r = endByReferee(srv, proc);
         EXPECT_EQ(0, r.exit_status);
         std::vector<std::string> expected = {"(init (version 13))"};
@@ -194,7 +194,7 @@ TEST_F(TrainerProgramTest, NoCompressionRequestOutsideOneToNine) {
         ASSERT_TRUE(srv.start());
         ChildProcess proc;
         ASSERT_NO_FATAL_FAILURE(startGreeted(srv, proc, {"--compression", level}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // A request would go out with "(eye on)", before the program reads the game's end.
         EXPECT_EQ(0, endByReferee(srv, proc).exit_status);
         EXPECT_EQ((std::vector<std::string>{"(init (version 13))", "(eye on)"}),
                   srv.receivedTexts())
@@ -319,10 +319,12 @@ TEST_F(TrainerProgramTest, NoKickWhenTheBallSpeedMaximumIsBelowTwo) {
 }
 
 TEST_F(TrainerProgramTest, SilentServerEndsTheProgram) {
-    ASSERT_NO_FATAL_FAILURE(startGreeted({"--server_wait_seconds", "1"}, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(child.running());
+    ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
+    // The silence counts from the accept on: the program cannot end before a second of it.
+    const std::chrono::steady_clock::time_point accepted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.send("(init ok)"));
     const ProcessResult r = child.wait(kWait);
+    EXPECT_GE(std::chrono::steady_clock::now() - accepted, std::chrono::seconds(1));
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status);
 }
@@ -346,7 +348,6 @@ TEST_F(TrainerProgramTest, SignalEndsWithStatusOne) {
         EXPECT_EQ(0, r.term_signal);
         EXPECT_EQ("trainer: send init\nKilled. Exiting trainer...\n", r.err);
         EXPECT_TRUE(contains(r.out, "OK send command [(eye on)]\n")) << r.out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(2u, srv.receivedTexts().size());
     }
 }

@@ -149,3 +149,30 @@ TEST_F(SampleTrainerSides, ATeamNotOnTheFieldIsReportedOnce) {
     EXPECT_EQ("", err);
     EXPECT_EQ(2u, kicks(sentAfterInit()));
 }
+
+// The trainer's own team alone on the field stands on no side until the server answers
+// "(team_names)": it is on the field all the same, so the drill moves its player 1 without a
+// warning, before the answer and after it.
+TEST_F(SampleTrainerSides, TheOwnTeamAloneIsOnTheFieldBeforeTheServerTellsItsSide) {
+    const std::string orcas_at_ball = " ((p \"Orcas\" 1) 0.5 0 0 0 0 0)";
+    start({"-t", "Orcas"});
+    std::string err;
+    for (int i = 0; i < 3; ++i) err += see(orcas_at_ball);
+    EXPECT_EQ("", err);
+    std::vector<std::string> sent = sentAfterInit();
+    EXPECT_EQ(3u, count(sent, "(say move player)")) << ::testing::PrintToString(sent);
+    EXPECT_EQ(1u, count(sent, "(team_names)")) << ::testing::PrintToString(sent);
+
+    {
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
+        agent.receive("(ok team_names (team l Orcas))\n");
+    }
+    err = see(orcas_at_ball);
+    EXPECT_EQ("", err);
+    ASSERT_EQ(1u, agent.world().playersLeft().size());
+
+    // nobody at the ball: the drill kicks, which leaves its state as a fresh program's
+    for (int i = 0; i < 4; ++i) err += see(kOrcasAway);
+    EXPECT_EQ("", err);
+    EXPECT_EQ(1u, kicks(sentAfterInit()));
+}

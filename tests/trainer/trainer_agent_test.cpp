@@ -193,12 +193,30 @@ TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
     }
 }
 
-TEST_F(TrainerAgentTest, InitReplyAfterTheSessionBeganIsNoFailedStart) {
-    parseOut("(init ok)");
-    EXPECT_EQ("trainer: Failed to init trainer.. init reply message=[(reconnect 3)]\n",
-              parseErr("(reconnect 3)"));
-    EXPECT_FALSE(client.isServerAlive());
-    EXPECT_FALSE(agent.startFailed());
+// Once the session has begun, an init reply that is not the trainer's accept (another kind of
+// port's accept among them) answers nothing the trainer sent: the session ends as a failure with
+// the reply's line, and never as a start at the wrong port (no "(bye)", no failed-start line).
+TEST_F(TrainerAgentTest, InitReplyAfterTheSessionBeganIsAFailedSessionNotAFailedStart) {
+    const char* const replies[] = {"(reconnect 3)", "(init xyz)", "(init l ok)", "(init l okay)",
+                                   "(init r 11 play_on)"};
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        orvik_test::AgentHarness<TestTrainer> own("orvik_trainer");
+        ASSERT_TRUE(own.server.start());
+        {
+            orvik_test::CapturedOutput captured;
+            ASSERT_TRUE(own.launch({}));
+            own.agent.parse("(init ok)");
+        }
+        EXPECT_EQ(
+            std::string("trainer: Failed to init trainer.. init reply message=[") + reply + "]\n",
+            own.parseErr(reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.sessionFailed());
+        EXPECT_FALSE(own.agent.startFailed());
+        own.agent.handleExit();
+        EXPECT_EQ(std::vector<std::string>{"(eye on)"}, own.sentAfterInit());
+    }
 }
 
 TEST_F(TrainerAgentTest, OkRepliesAreLogged) {
@@ -578,14 +596,16 @@ TEST(TrainerAgentInitTest, TeamNamesThatWouldChangeACommandAreRefused) {
     }
 }
 
-// An accept of the online coach's or a player's port: the trainer says "(bye)" there (though it
-// has no farewell of its own) and names the trainer's port; the server's answer to that "(bye)"
-// adds no second failed-start line.
+// An accept of the online coach's or a player's port: the trainer shows the reply, says "(bye)"
+// there (though it has no farewell of its own) and names the trainer's port; the server's answer
+// to that "(bye)" adds no second failed-start line.
 TEST_F(TrainerAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
-    EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
-                  std::to_string(server.port()) +
-                  ": the port answered as the online coach's port; the trainer's port is 6001\n",
-              parseErr("(init l ok)"));
+    EXPECT_EQ(
+        "trainer: Failed to init trainer.. init reply message=[(init l ok)]\n"
+        "trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+            std::to_string(server.port()) +
+            ": the port answered as the online coach's port; the trainer's port is 6001\n",
+        parseErr("(init l ok)"));
     EXPECT_FALSE(client.isServerAlive());
     EXPECT_TRUE(agent.startFailed());
     EXPECT_FALSE(agent.sessionBegun());
@@ -597,10 +617,12 @@ TEST_F(TrainerAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
 }
 
 TEST_F(TrainerAgentTest, APlayersAcceptIsLeftWithABye) {
-    EXPECT_EQ("trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
-                  std::to_string(server.port()) +
-                  ": the port answered as a player's port; the trainer's port is 6001\n",
-              parseErr("(init l 1 before_kick_off)"));
+    EXPECT_EQ(
+        "trainer: Failed to init trainer.. init reply message=[(init l 1 before_kick_off)]\n"
+        "trainer: ***ERROR*** no session with the server at host 127.0.0.1 port " +
+            std::to_string(server.port()) +
+            ": the port answered as a player's port; the trainer's port is 6001\n",
+        parseErr("(init l 1 before_kick_off)"));
     EXPECT_TRUE(agent.startFailed());
     EXPECT_EQ((std::vector<std::string>{"(bye)"}), sentAfterInit());
 }
