@@ -12,7 +12,8 @@ class SoccerAgent;
 // the command line and runs the event loop, unless an exit signal came during the options.
 // Gives the exit status: 1 when an exit signal was recorded (the orderly end: the killed line,
 // printed here unless the loop did, after the debug log is written out), when the options were
-// refused (help included) or the start failed; 0 when a session began and ended.
+// refused (help included), the start failed, or a session that began ended as a failure (the
+// server sent what no session holds); 0 when a session began and ended in the ordinary way.
 int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
                  const char* source, int line);
 
