@@ -537,7 +537,8 @@ std::string loggedSession(const LogEnd end) {
             EXPECT_EQ(kCoach.killed_text, r.err);
             break;
         case LogEnd::TwoSignals:
-            r = endBySignals(child, {SIGTERM, SIGHUP});
+            // Both come while it is held, so both reach it: the second takes the hard end.
+            r = endBySignals(child, {SIGSTOP, SIGTERM, SIGHUP, SIGCONT});
             EXPECT_EQ(kCoach.killed_text, r.err);
             break;
         case LogEnd::ErrorsBlocked:
