@@ -4,6 +4,7 @@
 # --host/--port say otherwise.
 # Only the program (and the library under it) is built; the settings of an already configured
 # build folder are left as they are, so ./test.sh and ./run.sh share one folder in any order.
+# The build's progress goes to standard error: standard output is the program's own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 # No word, or an option first, means the trainer; any other first word is refused before
@@ -21,5 +22,5 @@ if [ $# -gt 0 ]; then
 fi
 BUILD_DIR=${BUILD_DIR:-$root/build}
 export BUILD_DIR
-"$root/scripts/build.sh" --keep --target "orvik_$program"
+"$root/scripts/build.sh" --keep --target "orvik_$program" >&2
 exec "$BUILD_DIR/$program/orvik_$program" "$@"

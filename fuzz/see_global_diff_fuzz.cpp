@@ -20,7 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "orvik/coach/global_object.h"
 #include "orvik/coach/global_visual_sensor.h"
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/game_time.h"
 
 namespace {

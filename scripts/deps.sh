@@ -11,6 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "missing packages: ${missing[*]} (run as root to install them)" >&2
   exit 1
 fi
+echo "installing the packages the build needs: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/server_param.h"
 #include "orvik/types.h"
 

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <utility>
 
-#include "orvik/common/agent_support.h"
 #include "orvik/common/logger.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/scan_reader.h"
 #include "orvik/types.h"
 

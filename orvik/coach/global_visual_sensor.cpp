@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/scan_reader.h"
 
 namespace orvik {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/scan_reader.h"
 
 namespace orvik {

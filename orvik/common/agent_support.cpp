@@ -105,29 +105,7 @@ std::string noSessionMessage(const std::string& host, const int port, const std:
            reason;
 }
 
-std::string printable(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 namespace {
-
-// The length of text without the white space that ends it.
-std::string::size_type trimmedLength(const std::string& text) {
-    const std::string::size_type end = text.find_last_not_of(" \t\r\n");
-    return end == std::string::npos ? 0 : end + 1;
-}
 
 // The words a failed-start line uses for a kind of port.
 const char* portName(const InitReply kind) {
@@ -145,27 +123,6 @@ const char* portName(const InitReply kind) {
 }
 
 }  // namespace
-
-bool onlyWhiteSpace(const char* p) {
-    for (; *p != '\0'; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string printableReply(const std::string& text) {
-    return printable(text.substr(0, trimmedLength(text)));
-}
-
-std::string quotedReply(const std::string& text) {
-    const std::string::size_type end = trimmedLength(text);
-    if (end <= MAX_QUOTED_REPLY) {
-        return printable(text.substr(0, end));
-    }
-    return printable(text.substr(0, MAX_QUOTED_REPLY)) + "...";
-}
 
 std::string refusedInitReason(const std::string& reply) {
     return "the server refused the init: " + quotedReply(reply);

@@ -4,9 +4,9 @@
 // Checks that both agents apply alike to their options and to the server's replies.
 
 #include <climits>
-#include <cstddef>
 #include <string>
 
+#include "orvik/common/printable_text.h"  // the agents print outside text through it
 #include "orvik/game_time.h"
 #include "orvik/types.h"
 
@@ -75,25 +75,6 @@ bool isSafeTeamName(const std::string& name);
 // The line both agents print (after their own prefix) when the session with the server could not
 // begin: "no session with the server at host H port P: " and the reason.
 std::string noSessionMessage(const std::string& host, const int port, const std::string& reason);
-
-// The text with every byte outside printable ASCII written as \xNN, for error lines.
-std::string printable(const std::string& text);
-
-// True when the text holds nothing but the white space that may end a server reply (blanks,
-// tabs, line feeds, carriage returns), or nothing at all.
-bool onlyWhiteSpace(const char* text);
-
-// A server message (or a part of one) as a line shows it: without the white space that ends it
-// (the server ends some replies with a line feed), then made printable (printable). Every line
-// that prints outside input prints it through this or quotedReply; only the print path pays.
-std::string printableReply(const std::string& text);
-
-// The longest part of a server reply that quotedReply keeps, in bytes.
-const std::size_t MAX_QUOTED_REPLY = 128;
-
-// A reply quoted whole in a line only when short: as printableReply, but cut after
-// MAX_QUOTED_REPLY bytes (before escaping), with "..." after the cut.
-std::string quotedReply(const std::string& text);
 
 // The reason of a failed start whose init the server refused: "the server refused the init: "
 // and the server's reply as quotedReply gives it.

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/say_message_parser.h"
 
 namespace orvik {

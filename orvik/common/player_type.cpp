@@ -10,8 +10,8 @@
 #include <limits>
 #include <sstream>
 
-#include "orvik/common/agent_support.h"
 #include "orvik/common/player_param.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/server_param.h"
 
 namespace orvik {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "orvik/coach/audio_codec.h"
-#include "orvik/common/agent_support.h"
 #include "orvik/common/logger.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/common/server_param.h"
 
 namespace orvik {

@@ -88,7 +88,8 @@ SoccerAgent::Silence SoccerAgent::checkSilence(const int waited_msec, const bool
     if (!M_session_begun) {
         // The wait it really made: twice the limit when it pinged.
         const long long waited_seconds = (pings ? 2LL : 1LL) * M_server_wait_seconds;
-        failStart("no answer to the init within " + std::to_string(waited_seconds) + " seconds");
+        failStart("no answer to the init within " + std::to_string(waited_seconds) +
+                  (waited_seconds == 1 ? " second" : " seconds"));
     }
     if (M_client) {
         M_client->setServerAlive(false);

@@ -21,6 +21,10 @@ namespace {
 // that a flood cannot hold the caller inside the receive.
 const int MAX_SKIPPED_DATAGRAMS = 256;
 
+// The most a UDP datagram over IPv4 carries: 65535 bytes less the IP and UDP headers. A longer one
+// fails locally with EMSGSIZE, the number a "fragmentation needed" report gives as well.
+const unsigned int MAX_UDP_PAYLOAD = 65535 - 20 - 8;
+
 }  // namespace
 
 bool isIcmpReportedError(const int err) {
@@ -173,12 +177,16 @@ int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
 
 int BasicSocket::sendDatagramPacketQuietly(const char* data, const unsigned int len) {
     const struct sockaddr* const to = reinterpret_cast<const struct sockaddr*>(&M_addr->addr_);
-    ssize_t n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
-    if (n == -1 && isIcmpReportedError(errno)) {
+    const bool too_long = len > MAX_UDP_PAYLOAD;
+    ssize_t n = -1;
+    for (int tries = 0; tries < MAX_ICMP_REPORTED_SEND_TRIES; ++tries) {
+        n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
         // A connected socket hands back here an ICMP error for an earlier datagram (the peer's
         // port closed, a firewall's refusal); this datagram has not gone yet, and the error is
-        // cleared.
-        n = ::sendto(M_fd, data, len, 0, to, sizeof(M_addr->addr_));
+        // cleared. errno stays that of the last try.
+        if (n != -1 || !isIcmpReportedError(errno) || (too_long && errno == EMSGSIZE)) {
+            break;
+        }
     }
     return n == static_cast<ssize_t>(len) ? static_cast<int>(len) : -1;
 }

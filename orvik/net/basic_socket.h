@@ -15,6 +15,15 @@ struct AddrImpl;
 // error; the socket is fine. Async-signal-safe.
 bool isIcmpReportedError(const int err);
 
+// The tries of one datagram while each fails with an error that only an ICMP report causes
+// (isIcmpReportedError). A failed try takes one report off the socket and sends nothing; a report
+// that arrives before the next try fails that one too, so under a stream of reports a single
+// retry is not enough. Tries follow each other within microseconds: a flood of reports from
+// several threads on the same host fails at most three in a row, and no path to a remote peer
+// brings them denser. The bound keeps a local failure that gives such a number (a network
+// without a route) from holding the caller.
+const int MAX_ICMP_REPORTED_SEND_TRIES = 8;
+
 // One IPv4 socket descriptor together with a preset peer address.
 class BasicSocket {
   public:
@@ -57,8 +66,10 @@ class BasicSocket {
     int sendDatagramPacket(const char* data, const unsigned int len);
     // The same without a report: only sendto, so a signal handler may call it. An ICMP error
     // that the connected socket holds from an earlier datagram (isIcmpReportedError) is cleared
-    // by the first try; the datagram is then sent once more, and a second failure is the
-    // result (a local failure such as a datagram too long fails both tries).
+    // by the try it fails; the datagram is tried again while the error is of that kind, at most
+    // MAX_ICMP_REPORTED_SEND_TRIES times in all, and the last failure is the result. Any other
+    // failure, and a datagram too long for UDP over IPv4 (EMSGSIZE for itself), ends the send
+    // at its first try.
     int sendDatagramPacketQuietly(const char* data, const unsigned int len);
     // The count received, 0 when nothing is waiting, -1 on an error. While a peer address is
     // preset, datagrams from any other address are discarded unread by the caller. With

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 
 namespace orvik {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "orvik/common/agent_support.h"
+#include "orvik/common/printable_text.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {

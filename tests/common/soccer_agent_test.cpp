@@ -109,18 +109,18 @@ TEST(SharedRulesTest, AFailedStartClearsTheFlagAndMarksTheFailure) {
 
 TEST(SharedRulesTest, SilenceRule) {
     using S = InitProbe::Silence;
-    // said: the seconds the failed-start line names, 0 for no line; they are the wait made.
+    // said: the wait made as the failed-start line names it, "" for no line.
     const struct {
         int waited;
         bool pings;
         bool begun;
         S result;
-        int said;
+        std::string said;
     } cases[] = {
-        {1000, false, false, S::Waiting, 0}, {1001, false, false, S::Ended, 1},
-        {1001, false, true, S::Ended, 0},    {1000, true, false, S::Waiting, 0},
-        {1001, true, false, S::Ping, 0},     {2000, true, true, S::Ping, 0},
-        {2001, true, true, S::Ended, 0},     {2001, true, false, S::Ended, 2},
+        {1000, false, false, S::Waiting, ""}, {1001, false, false, S::Ended, "1 second"},
+        {1001, false, true, S::Ended, ""},    {1000, true, false, S::Waiting, ""},
+        {1001, true, false, S::Ping, ""},     {2000, true, true, S::Ping, ""},
+        {2001, true, true, S::Ended, ""},     {2001, true, false, S::Ended, "2 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.waited) + (c.pings ? " pings" : "") +
@@ -131,13 +131,13 @@ TEST(SharedRulesTest, SilenceRule) {
         if (c.begun) probe.beginSession();
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.result, probe.checkSilence(c.waited, c.pings));
-        EXPECT_EQ(c.said ? "agent: ***ERROR*** no session with the server at host h port 7: no "
-                           "answer to the init within " +
-                               std::to_string(c.said) + " seconds\n"
-                         : "",
+        EXPECT_EQ(c.said.empty() ? ""
+                                 : "agent: ***ERROR*** no session with the server at host h port "
+                                   "7: no answer to the init within " +
+                                       c.said + "\n",
                   captured.err());
         EXPECT_EQ(c.result != S::Ended, fresh.isServerAlive());
-        EXPECT_EQ(c.said != 0, probe.startFailed());
+        EXPECT_EQ(!c.said.empty(), probe.startFailed());
     }
 }
 

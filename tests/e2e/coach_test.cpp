@@ -277,7 +277,7 @@ TEST_F(CoachProgramTest, AStartThatFailsEndsWithStatusOne) {
     ASSERT_NO_FATAL_FAILURE(startToInit({"--server_wait_seconds", "1"}));
     const ProcessResult silent = child.wait(kWait);
     EXPECT_EQ(1, silent.exit_status);
-    EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 1 seconds"), silent.err);
+    EXPECT_EQ(failedStartLine(server.port(), "no answer to the init within 1 second"), silent.err);
 
     const struct {
         const char* reply;

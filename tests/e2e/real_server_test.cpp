@@ -125,6 +125,73 @@ double farthestBall(const std::string& game_log) {
     return farthest;
 }
 
+// The drill's first kick among the commands a trainer echoed.
+struct DrillKick {
+    std::size_t placed;  // the last ball placement before kick; kick when there is none
+    std::size_t kick;    // the kick; the count of commands when there is none
+    double speed;        // the kick's speed
+};
+
+// The kick is the first move of the ball with a speed, and its round begins at the last
+// placement before it: the drill places the ball again while a view still shows a player at
+// it, and the server may build that view before the first placement arrives (the more likely,
+// the busier the machine).
+DrillKick firstKick(const std::vector<std::string>& sent) {
+    DrillKick found{sent.size(), sent.size(), 0.0};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        double vx = 0.0;
+        double vy = 0.0;
+        if (std::sscanf(sent[i].c_str(), "(move (ball) 0 0 0 %lf %lf)", &vx, &vy) == 2 &&
+            (vx != 0.0 || vy != 0.0)) {
+            found.kick = i;
+            found.speed = std::hypot(vx, vy);
+            break;
+        }
+    }
+    found.placed = found.kick;
+    for (std::size_t i = found.kick; i-- > 0;) {
+        if (sent[i] == "(move (ball) 0 0 0 0 0)") {
+            found.placed = i;
+            break;
+        }
+    }
+    return found;
+}
+
+// Runs without a server: the rounds a busy machine brings.
+TEST(DrillKickTest, TheKickFollowsTheLastPlacementBeforeIt) {
+    const std::vector<std::string> round = {
+        "(recover)", "(move (ball) 0 0 0 0 0)", "(change_mode play_on)",
+        "(move (player Orcas 1) 0 20 -90)", "(say move player)"};
+    const std::string kick = "(move (ball) 0 0 0 0.6 -2.4)";
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all = {"(init (version 13))", "(eye on)"};
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> sent;
+        std::size_t placed;
+        std::size_t kick;
+    } cases[] = {
+        {"one round", join({round, {kick}}), 3, 7},
+        {"a placement again before the kick", join({round, round, {kick}}), 8, 12},
+        {"two kicks", join({round, {kick}, round, {kick}}), 3, 7},
+        {"no kick", join({round, round}), 8, 12},
+        {"no placement", join({{kick}}), 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrillKick found = firstKick(c.sent);
+        EXPECT_EQ(c.placed, found.placed);
+        EXPECT_EQ(c.kick, found.kick);
+        if (found.kick < c.sent.size()) {
+            EXPECT_DOUBLE_EQ(std::hypot(0.6, -2.4), found.speed);
+        }
+    }
+}
+
 class RealServerTest : public ::testing::Test {
   protected:
     RealServer server{orvik_test::realServerProgram()};
@@ -258,24 +325,23 @@ TEST_F(RealServerTest, TrainerPlacesAndKicksTheBallAndEndsAtTheGamesEnd) {
     EXPECT_EQ(0, end.exit_status);
 
     // It placed the ball on the centre spot, started play, moved player 1 away and kicked the
-    // ball from the centre.
+    // ball from the centre (firstKick).
     const std::vector<std::string> sent = echoedCommands(r.out);
+    const DrillKick first = firstKick(sent);
+    const std::size_t kick = first.kick;
+    ASSERT_LT(kick, sent.size()) << r.out;
+    EXPECT_GE(first.speed, 1.9) << sent[kick];
+    const std::size_t placed = first.placed;
+    ASSERT_LT(placed, kick) << r.out;
     const auto find = [&](const std::string& head, std::size_t from) {
-        for (std::size_t i = from; i < sent.size(); ++i) {
+        for (std::size_t i = from; i < kick; ++i) {
             if (sent[i].compare(0, head.size(), head) == 0) return i;
         }
-        return sent.size();
+        return kick;
     };
-    const std::size_t placed = find("(move (ball) 0 0 0 0 0)", 0);
-    ASSERT_LT(placed, sent.size()) << r.out;
-    EXPECT_LT(find("(change_mode play_on)", placed), sent.size()) << r.out;
-    EXPECT_LT(find("(move (player Orcas 1) ", placed), sent.size()) << r.out;
-    const std::size_t kick = find("(move (ball) 0 0 0 ", placed + 1);
-    ASSERT_LT(kick, sent.size()) << r.out;
-    double vx = 0.0;
-    double vy = 0.0;
-    ASSERT_EQ(2, std::sscanf(sent[kick].c_str(), "(move (ball) 0 0 0 %lf %lf)", &vx, &vy));
-    EXPECT_GE(std::hypot(vx, vy), 1.9) << sent[kick];
+    const std::size_t play_on = find("(change_mode play_on)", placed);
+    EXPECT_LT(play_on, kick) << r.out;
+    EXPECT_LT(find("(move (player Orcas 1) ", play_on), kick) << r.out;
 
     // The server read every command the trainer echoed, in the same order, the kick before the
     // end of the game; the ball then left the centre spot.
@@ -299,6 +365,7 @@ struct Refusal {
     std::vector<std::string> options;  // of the server
     bool team_first;                   // a player of the program's team connects first
     bool taken;                        // the same program holds the place already
+    bool left;                         // ... and has left it (Ctrl-C) before the program starts
     const char* words;                 // the server's answer to the init
 };
 
@@ -322,6 +389,14 @@ TEST_P(RealServerRefusalTest, EndsAtOnceNamingTheServersWords) {
         ASSERT_TRUE(
             waitFor([&] { return contains(first.currentOut(), "recv (ok eye on)"); }, kWait))
             << first.currentOut() << first.currentErr();
+        if (c.left) {
+            ASSERT_TRUE(first.signal(SIGINT));
+            EXPECT_EQ(1, first.wait(kWait).exit_status);
+            // The server lets the place go once it has read the "(bye)". Its text log shows
+            // that unless it lost the line (see the coach's match above); the limit then
+            // stands for the event.
+            waitFor([&] { return contains(server.textLog(), "Recv Orcas_Coach: (bye)"); }, kWait);
+        }
     }
 
     const ProcessResult r = orvik_test::runProcess(args, kWait);
@@ -336,11 +411,14 @@ TEST_P(RealServerRefusalTest, EndsAtOnceNamingTheServersWords) {
 }
 
 const Refusal kRefusals[] = {
-    {"CoachBeforeAPlayerOfItsTeam", true, {}, false, false, "(error no_such_team)"},
-    {"SecondCoachOfATeam", true, {}, true, true, "(error already_have_coach)"},
+    {"CoachBeforeAPlayerOfItsTeam", true, {}, false, false, false, "(error no_such_team)"},
+    {"SecondCoachOfATeam", true, {}, true, true, false, "(error already_have_coach)"},
+    // The server takes one online coach per team in a run: a coach started again is refused.
+    {"CoachAgainInTheSameServerRun", true, {}, true, true, true, "(error connection_failed)"},
     {"TrainerWithoutCoachMode",
      false,
      {},
+     false,
      false,
      false,
      "(error connected_offline_coach_without_coach_mode)"},
@@ -349,6 +427,7 @@ const Refusal kRefusals[] = {
      {"server::coach=true"},
      false,
      true,
+     false,
      "(error already_have_offline_coach)"},
 };
 

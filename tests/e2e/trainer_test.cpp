@@ -524,7 +524,7 @@ TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
     EXPECT_FALSE(silent.timed_out);
     EXPECT_EQ(1, silent.exit_status);
     EXPECT_TRUE(contains(silent.err, failedStartLine("127.0.0.1", server.port(),
-                                                     "no answer to the init within 1 seconds")))
+                                                     "no answer to the init within 1 second")))
         << silent.err;
 
     const struct {

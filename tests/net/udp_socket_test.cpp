@@ -1,12 +1,14 @@
 #include "orvik/net/udp_socket.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,45 @@ using orvik::BasicSocket;
 using orvik::UDPSocket;
 using orvik_test::ReceivedDatagram;
 using orvik_test::StandInServer;
+
+namespace {
+
+// What the sendto of this test program does to one socket (SendtoFake::arm): every call on it is
+// counted, and the first `failures` of them fail with `error` and send nothing, as a send fails
+// when the socket holds the report of an ICMP error. Every other call is the system's own.
+struct SendtoFake {
+    std::atomic<int> fd{-1};
+    std::atomic<int> failures{0};
+    std::atomic<int> error{0};
+    std::atomic<int> calls{0};
+
+    void arm(int socket_fd, int failing_calls, int err) {
+        calls = 0;
+        failures = failing_calls;
+        error = err;
+        fd = socket_fd;
+    }
+    void disarm() { fd = -1; }
+};
+
+SendtoFake g_sendto;
+
+}  // namespace
+
+// Takes the place of the C library's sendto in this program (the library's socket calls it too).
+extern "C" ssize_t sendto(int fd, const void* buf, size_t len, int flags, const sockaddr* to,
+                          socklen_t to_len) {
+    using Sendto = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
+    static const Sendto system_sendto = reinterpret_cast<Sendto>(::dlsym(RTLD_NEXT, "sendto"));
+    if (fd != -1 && fd == g_sendto.fd) {
+        ++g_sendto.calls;
+        if (g_sendto.failures.fetch_sub(1) > 0) {
+            errno = g_sendto.error;
+            return -1;
+        }
+    }
+    return system_sendto(fd, buf, len, flags, to, to_len);
+}
 
 namespace {
 
@@ -431,8 +472,9 @@ TEST(UDPSocketTest, TheErrorsOfIcmpReports) {
     }
 }
 
-// A local failure of a send is still one: a datagram too long for any path fails both tries and
-// is reported.
+// A local failure of a send is still one: a datagram too long for UDP over IPv4 fails at its
+// first try and is reported, although its error number is also that of a report; the longest
+// datagram UDP carries goes out.
 TEST(UDPSocketTest, ADatagramTooLongStillFailsTheSend) {
     StandInServer server;
     ASSERT_TRUE(server.start());
@@ -440,8 +482,62 @@ TEST(UDPSocketTest, ADatagramTooLongStillFailsTheSend) {
     ASSERT_NE(socket.fd(), -1);
     ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
 
-    const std::string too_long(70000, 'x');
-    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-    EXPECT_EQ(socket.send(too_long.data(), static_cast<unsigned int>(too_long.size())), -1);
-    EXPECT_EQ(captured.err(), "sendto: " + std::string(std::strerror(EMSGSIZE)) + "\n");
+    for (const std::size_t size : {std::size_t{65508}, std::size_t{70000}}) {
+        SCOPED_TRACE(size);
+        const std::string too_long(size, 'x');
+        g_sendto.arm(socket.fd(), 0, 0);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_EQ(socket.send(too_long.data(), static_cast<unsigned int>(too_long.size())), -1);
+        EXPECT_EQ(captured.err(), "sendto: " + std::string(std::strerror(EMSGSIZE)) + "\n");
+        EXPECT_EQ(1, g_sendto.calls);
+        g_sendto.disarm();
+    }
+    const std::string longest(65507, 'x');
+    EXPECT_EQ(socket.send(longest.data(), static_cast<unsigned int>(longest.size())), 65507);
+}
+
+// Reports of ICMP errors that keep coming fail one try after another: the send tries again while
+// the error is one of a report, up to MAX_ICMP_REPORTED_SEND_TRIES tries, and the datagram goes
+// out once a try meets none. Any other error ends the send at once.
+TEST(UDPSocketTest, AStreamOfIcmpReportsDelaysASendWithinItsBound) {
+    const int kTries = orvik::MAX_ICMP_REPORTED_SEND_TRIES;
+    ASSERT_GE(kTries, 3);
+    const struct {
+        const char* name;
+        int failing;  // tries that fail before the system's own sendto runs
+        int err;
+        bool sent;
+        int tries;
+    } cases[] = {
+        {"a report before the first try", 1, EHOSTUNREACH, true, 2},
+        {"reports before two tries", 2, ECONNREFUSED, true, 3},
+        {"reports before all tries but the last", kTries - 1, ENETUNREACH, true, kTries},
+        {"reports before every try", kTries, EHOSTUNREACH, false, kTries},
+        {"an endless stream of reports", 1000, EMSGSIZE, false, kTries},
+        {"a local failure", 1000, ENOBUFS, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        UDPSocket socket("127.0.0.1", server.port());
+        ASSERT_NE(socket.fd(), -1);
+        ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+        const std::string bytes = std::string("(move (ball) 0 0 0 0 0)") + '\0';
+        g_sendto.arm(socket.fd(), c.failing, c.err);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        const int n = socket.send(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        const std::string err = captured.err();
+        g_sendto.disarm();
+        EXPECT_EQ(c.tries, g_sendto.calls);
+        if (c.sent) {
+            EXPECT_EQ(static_cast<int>(bytes.size()), n);
+            EXPECT_EQ("", err);
+            EXPECT_TRUE(server.expect(StandInServer::literal("(move (ball) 0 0 0 0 0)"), kWaitMs));
+        } else {
+            EXPECT_EQ(-1, n);
+            EXPECT_EQ("sendto: " + std::string(std::strerror(c.err)) + "\n", err);
+        }
+    }
 }
