@@ -107,9 +107,9 @@ class SoccerAgent {
         Ended,    // the session is over (a start that was never answered has failed)
     };
     // The silence rule: beyond the limit the alive flag is cleared, and a start that was never
-    // answered fails with "no answer to the init within W seconds". With pings the agent asks
-    // the server for a sign of life first: every wait beyond the limit and within twice the
-    // limit gives Ping, and W in the line is twice the limit.
+    // answered fails with "no answer to the init within W seconds" ("1 second" for one). With
+    // pings the agent asks the server for a sign of life first: every wait beyond the limit and
+    // within twice the limit gives Ping, and W in the line is twice the limit.
     Silence checkSilence(const int waited_msec, const bool pings);
 
     // Ends the session at most once: when the client is alive, clears the flag and sends the
