@@ -184,6 +184,16 @@ TEST(InitReplyTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
     }
 }
 
+// Starts the program against the server and answers its init with its own accept; returns
+// after its "(eye on)".
+void startInSession(const Program& program, StandInServer& server, ChildProcess& child) {
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(child.start(program.args(server)));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
+    ASSERT_TRUE(server.send(program.accept));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+}
+
 // Once the session has begun, an init reply from the server's port that is not the program's
 // accept (another kind of port's accept among them) answers nothing the program sent: the
 // session ends as a failure, with the reply's line, status 1 and the coach's one "(bye)" to the
@@ -201,12 +211,8 @@ TEST(InitReplyTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program->name) + " " + c.reply);
         StandInServer server;
-        ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_TRUE(child.start(c.program->args(server)));
-        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
-        ASSERT_TRUE(server.send(c.program->accept));
-        ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startInSession(*c.program, server, child));
         ASSERT_TRUE(server.send(c.reply));
         const ProcessResult r = child.wait(kWait);
         EXPECT_TRUE(server.settle(kWait));
@@ -339,12 +345,8 @@ TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program->name);
         StandInServer server;
-        ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_TRUE(child.start(c.program->args(server)));
-        ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
-        ASSERT_TRUE(server.send(c.program->accept));
-        ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
+        ASSERT_NO_FATAL_FAILURE(startInSession(*c.program, server, child));
         for (const std::string& msg : c.sent) {
             ASSERT_TRUE(server.send(msg));
         }
