@@ -593,8 +593,7 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
         return;
     }
     if (!named_theirs.empty()) {
-        setKnownTeamName(our_side == LEFT ? RIGHT : LEFT, named_theirs, M_impl->M_visual,
-                         M_worldmodel);
+        setKnownTeamName(M_worldmodel.theirSide(), named_theirs, M_impl->M_visual, M_worldmodel);
     }
 }
 

@@ -18,12 +18,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "orvik/common/exit_signals.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 #include "support/process.h"
@@ -366,21 +364,16 @@ class UnreadOutput {
     int M_reader = -1;
 };
 
-// The command line that runs argv with its standard output, and with errors_too its standard
-// error as well, sent to the FIFO.
-std::vector<std::string> into(const UnreadOutput& output, const std::vector<std::string>& argv,
-                              bool errors_too) {
-    std::vector<std::string> shell = {
-        "/bin/sh", "-c", errors_too ? "exec \"$@\" > \"$0\" 2>&1" : "exec \"$@\" > \"$0\"",
-        output.path()};
-    shell.insert(shell.end(), argv.begin(), argv.end());
-    return shell;
-}
+// Which of the program's streams go to the FIFO: the shell's redirections, the FIFO as "$0".
+const char* const kOutput = "> \"$0\"";
+const char* const kOutputAndErrors = "> \"$0\" 2>&1";
+const char* const kErrors = "2> \"$0\"";
 
-// The same with only its standard error sent there.
-std::vector<std::string> errorsInto(const UnreadOutput& output,
-                                    const std::vector<std::string>& argv) {
-    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" 2> \"$0\"", output.path()};
+// The command line that runs argv with the streams of redirection sent to the FIFO.
+std::vector<std::string> into(const UnreadOutput& output, const char* redirection,
+                              const std::vector<std::string>& argv) {
+    std::vector<std::string> shell = {"/bin/sh", "-c", std::string("exec \"$@\" ") + redirection,
+                                      output.path()};
     shell.insert(shell.end(), argv.begin(), argv.end());
     return shell;
 }
@@ -388,9 +381,10 @@ std::vector<std::string> errorsInto(const UnreadOutput& output,
 // Greets the program, whose output is not read, and makes it write until its write waits.
 void startStuckWriting(const Program& program, StandInServer& server, ChildProcess& child,
                        const UnreadOutput& output, bool errors_too) {
-    ASSERT_NO_FATAL_FAILURE(startGreeted(
-        program, server, child,
-        into(output, commandLine(program, "127.0.0.1", server.port(), {}), errors_too)));
+    ASSERT_NO_FATAL_FAILURE(
+        startGreeted(program, server, child,
+                     into(output, errors_too ? kOutputAndErrors : kOutput,
+                          commandLine(program, "127.0.0.1", server.port(), {}))));
     // Every reply the program does not know is written on its standard output.
     for (int i = 0; i < 16; ++i) {
         ASSERT_TRUE(server.send("(ok notice " + std::string(400, 'n') + ")"));
@@ -519,7 +513,7 @@ std::string loggedSession(const LogEnd end) {
         {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir", folder.path()});
     if (end == LogEnd::ErrorsBlocked) {
         EXPECT_TRUE(errors.fill());
-        argv = errorsInto(errors, argv);
+        argv = into(errors, kErrors, argv);
     }
     ChildProcess child;
     startGreeted(kCoach, server, child, argv);
