@@ -1,6 +1,9 @@
 // Both programs against the real soccer server named by RCSSSERVER (skipped when it names none):
 // each test runs a server of its own (tests/support/real_server.h) and judges from what the
-// server itself logged, what the program printed and how it ended.
+// server itself logged, what the program printed and how it ended. A client's last command
+// before its socket closes may be missing from the server's text log (the server drops a
+// client whose port refuses its next datagram before it has read what was queued), so an
+// ending is judged by the server's own output, which reports every client that goes.
 
 #include "support/real_server.h"
 
@@ -392,10 +395,12 @@ TEST_P(RealServerRefusalTest, EndsAtOnceNamingTheServersWords) {
         if (c.left) {
             ASSERT_TRUE(first.signal(SIGINT));
             EXPECT_EQ(1, first.wait(kWait).exit_status);
-            // The server lets the place go once it has read the "(bye)". Its text log shows
-            // that unless it lost the line (see the coach's match above); the limit then
-            // stands for the event.
-            waitFor([&] { return contains(server.textLog(), "Recv Orcas_Coach: (bye)"); }, kWait);
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return contains(server.output(), "An online coach disconnected : (Orcas)");
+                },
+                kWait))
+                << server.describe();
         }
     }
 
@@ -436,9 +441,9 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RealServerRefusalTest, ::testing::ValuesIn(kR
                              return std::string(info.param.name);
                          });
 
-// The coach pointed at the trainer's port is accepted there as a trainer: it says "(bye)" to
-// that port and names the port it needs, and the server lets the place go, so that the trainer
-// that comes next is accepted.
+// The coach pointed at the trainer's port is accepted there as a trainer: it leaves and names
+// the port it needs, and the server lets the place go, so that the trainer that comes next is
+// accepted. (The "(bye)" it sends to that port is shown against the stand-in server.)
 TEST_F(RealServerTest, ACoachAtTheTrainersPortLeavesThePlaceToATrainer) {
     ASSERT_TRUE(server.start({"server::coach=true"})) << server.error();
     std::vector<std::string> args = coachArgs("Orcas");
@@ -453,7 +458,9 @@ TEST_F(RealServerTest, ACoachAtTheTrainersPortLeavesThePlaceToATrainer) {
                              ": the port answered as the trainer's port; the online "
                              "coach's port is 6002\n"))
         << r.err;
-    EXPECT_TRUE(waitFor([&] { return contains(server.textLog(), "Recv Coach: (bye)"); }, kWait));
+    ASSERT_TRUE(
+        waitFor([&] { return contains(server.output(), "An offline coach disconnected"); }, kWait))
+        << server.describe();
 
     ChildProcess trainer;
     ASSERT_TRUE(trainer.start(trainerArgs("Orcas")));
@@ -463,8 +470,9 @@ TEST_F(RealServerTest, ACoachAtTheTrainersPortLeavesThePlaceToATrainer) {
     trainer.wait(kWait);
 }
 
-// The coach pointed at the players' port is accepted there as a player: it says "(bye)", the
-// player's leaving, to that port and names the port it needs.
+// The coach pointed at the players' port is accepted there as a player: it leaves, and names
+// the port it needs, and the server lets the player go. (The "(bye)", the player's leaving, that
+// it sends to that port is shown against the stand-in server.)
 TEST_F(RealServerTest, ACoachAtThePlayersPortLeavesAsAPlayer) {
     ASSERT_TRUE(server.start()) << server.error();
     std::vector<std::string> args = coachArgs("Orcas");
@@ -479,7 +487,9 @@ TEST_F(RealServerTest, ACoachAtThePlayersPortLeavesAsAPlayer) {
                              ": the port answered as a player's port; the online coach's "
                              "port is 6002\n"))
         << r.err;
-    EXPECT_TRUE(waitFor([&] { return contains(server.textLog(), "Recv Orcas_1: (bye)"); }, kWait));
+    EXPECT_TRUE(waitFor(
+        [&] { return contains(server.output(), "A player disconnected : (Orcas 1)"); }, kWait))
+        << server.describe();
 }
 
 }  // namespace

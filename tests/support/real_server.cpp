@@ -159,8 +159,9 @@ bool RealServer::startOnce(const std::vector<std::string>& options, bool* ports_
 
     const std::string s = "server::";
     std::vector<std::string> argv = {
-        // env runs the server in its folder with HOME there, under the same process id.
-        "/usr/bin/env", "-C", folder(), "HOME=" + folder(), M_program,
+        // env runs the server in its folder with HOME there, under the same process id, and
+        // stdbuf gives its output line by line: on a pipe the server would hold its lines back.
+        "/usr/bin/env", "-C", folder(), "HOME=" + folder(), "stdbuf", "-oL", M_program,
         s + "port=" + std::to_string(M_port), s + "coach_port=" + std::to_string(M_coach_port),
         s + "olcoach_port=" + std::to_string(M_olcoach_port),
         // A short match that runs in real time and kicks off and ends by itself.
@@ -219,6 +220,10 @@ void RealServer::stop() {
     // On SIGINT the server saves its results and logs and exits; SIGKILL at the deadline.
     M_process->signal(SIGINT);
     M_process->wait(kStopWaitMs);
+}
+
+std::string RealServer::output() const {
+    return M_process ? M_process->currentOut() : std::string();
 }
 
 std::string RealServer::textLog() const {

@@ -58,6 +58,10 @@ class RealServer {
     // the deadline; its status and output.
     ProcessResult wait(int timeout_ms);
 
+    // What the server printed on its standard output so far, line by line as it printed it:
+    // its own account of clients that come and go ("A player disconnected : (Orcas 1)"), which
+    // it gives every time, where its text log may miss a client's last command.
+    std::string output() const;
     // The text log and the game log as written so far ("" when there is none).
     std::string textLog() const;
     std::string gameLog() const;
