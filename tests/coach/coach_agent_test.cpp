@@ -28,6 +28,7 @@
 #include "orvik/game_time.h"
 #include "support/agent_harness.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 #include "support/stand_in_server.h"
@@ -79,7 +80,7 @@ class CoachAgentTest : public orvik_test::AgentTest<TestCoach> {
         std::vector<std::string> options = {"-t", "Blue"};
         options.insert(options.end(), extra.begin(), extra.end());
         ASSERT_TRUE(launch(options));
-        ASSERT_TRUE(server.expect(R"(^\(init Blue)", 2000));
+        ASSERT_TRUE(server.expect(R"(^\(init Blue)", orvik_test::kEventWait));
         if (greet) {
             parseErr("(init l ok)");
         }
@@ -217,7 +218,8 @@ TEST_F(CoachAgentTest, InitTextWithAndWithoutTheCoachName) {
     OwnCoach other;
     ASSERT_TRUE(other.server.start());
     ASSERT_TRUE(other.launch({"-t", "Blue", "--coach_name", "Boss", "-v", "9.5"}));
-    ASSERT_TRUE(other.server.expect(StandInServer::literal("(init Blue (version 9.5))"), 2000));
+    ASSERT_TRUE(other.server.expect(StandInServer::literal("(init Blue (version 9.5))"),
+                                    orvik_test::kEventWait));
 }
 
 TEST_F(CoachAgentTest, InitReplySetsTheSideEyeHearingAndCompression) {
@@ -481,7 +483,7 @@ TEST_F(CoachAgentTest, ATeamNamesReplyNeverChangesTheCoachsOwnTeamOrSide) {
 
 TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
     start({"--compression", "6"});
-    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), 2000));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(compression 6)"), orvik_test::kEventWait));
     // A level the coach did not ask for changes nothing.
     orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
     EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** parse error. (ok compression 5)\n",
@@ -491,7 +493,7 @@ TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
     captured.end();
     agent.parse("(hear 0 referee time_over)");
     orvik_test::ReceivedDatagram bye;
-    ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), 2000, &bye));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(bye)"), orvik_test::kEventWait, &bye));
     EXPECT_FALSE(bye.compressed);
 }
 
@@ -502,12 +504,14 @@ TEST_F(CoachAgentTest, ConfirmedCompressionPacksWhatFollows) {
         ASSERT_TRUE(own.server.start());
         ASSERT_TRUE(own.launch({"-t", "Blue", "--compression", level}));
         own.parseErr("(init l ok)");
-        ASSERT_TRUE(own.server.expect(StandInServer::literal("(compression " + level + ")"), 2000));
+        ASSERT_TRUE(own.server.expect(StandInServer::literal("(compression " + level + ")"),
+                                      orvik_test::kEventWait));
         EXPECT_EQ("Blue coach: [-1, 0] set compression level " + level + "\n",
                   own.parseOut("(ok compression " + level + ")"));
         own.agent.finalize();
         orvik_test::ReceivedDatagram bye;
-        ASSERT_TRUE(own.server.expect(StandInServer::literal("(bye)"), 2000, &bye));
+        ASSERT_TRUE(
+            own.server.expect(StandInServer::literal("(bye)"), orvik_test::kEventWait, &bye));
         EXPECT_TRUE(bye.compressed);
     }
 }
@@ -828,7 +832,7 @@ TEST_F(CoachAgentTest, AnAcceptOfAnotherKindOfPortIsLeftWithABye) {
         // is what makes the real server let its trainer go.
         orvik_test::ReceivedDatagram bye;
         ASSERT_TRUE(
-            own.server.expect(StandInServer::literal("(bye)"), orvik_test::kAgentWait, &bye));
+            own.server.expect(StandInServer::literal("(bye)"), orvik_test::kEventWait, &bye));
         EXPECT_TRUE(udpPortIsFree(bye.client_port)) << bye.client_port;
         EXPECT_EQ(0, own.client.recvMessage());
         EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",

@@ -18,6 +18,7 @@
 #include "orvik/game_time.h"
 #include "support/agent_harness.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/program_session.h"
 #include "support/server_model_fixture.h"
@@ -67,7 +68,7 @@ class SampleCoachTest : public orvik_test::AgentTest<TestSample> {
         std::vector<std::string> options = {"-t", "Orcas"};
         options.insert(options.end(), extra.begin(), extra.end());
         ASSERT_TRUE(launch(options));
-        ASSERT_TRUE(server.expect(R"(^\(init Orcas)", 2000));
+        ASSERT_TRUE(server.expect(R"(^\(init Orcas)", orvik_test::kEventWait));
     }
 
     // Hands each message to the agent as the event loop does; gives standard output and error.
@@ -85,7 +86,7 @@ class SampleCoachTest : public orvik_test::AgentTest<TestSample> {
     }
 
     std::vector<std::string> sentMatching(const std::string& head) {
-        EXPECT_TRUE(server.settle(2000));
+        EXPECT_TRUE(server.settle(orvik_test::kEventWait));
         return orvik_test::startingWith(server.receivedTexts(), head);
     }
 };
@@ -206,7 +207,7 @@ std::vector<std::string> ownCoachSession(const std::vector<std::string>& message
             own.agent.handleMessage();
         }
     }
-    EXPECT_TRUE(own.server.settle(orvik_test::kAgentWait));
+    EXPECT_TRUE(own.server.settle(orvik_test::kEventWait));
     return own.server.receivedTexts();
 }
 
@@ -458,7 +459,7 @@ TEST_F(SampleCoachTest, NoLogoUploadWhenOffOrAfterCycleZero) {
         late.handleMessage();
     }
     captured.end();
-    ASSERT_TRUE(own.server.settle(2000));
+    ASSERT_TRUE(own.server.settle(orvik_test::kEventWait));
     for (const std::string& t : own.server.receivedTexts()) {
         EXPECT_NE(0u, t.find("(team_graphic")) << t;
     }

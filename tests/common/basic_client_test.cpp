@@ -12,6 +12,7 @@
 
 #include "orvik/common/soccer_agent.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/foreign_sender.h"
 #include "support/program_session.h"
@@ -23,7 +24,7 @@ using orvik_test::StandInServer;
 
 namespace {
 
-const int kWaitMs = 2000;
+const int kWaitMs = orvik_test::kEventWait;
 const std::string kSyncFlushEnd("\x00\x00\xff\xff", 4);
 
 // An agent driven by callbacks; it ends the loop on its own after a bounded number of events.

@@ -25,6 +25,7 @@
 #include "orvik/common/logger.h"
 #include "orvik/common/soccer_agent.h"
 #include "orvik/game_time.h"
+#include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 
@@ -93,7 +94,8 @@ TEST_F(ExitSignalsTest, TheHandlerResumesAnInterruptedCall) {
         "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/syscall";
     std::thread other([&] {
         // Once the reader waits in its read, the signal; once handled, the byte.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(orvik_test::kEventWait);
         while (orvik_test::readFile(reader_syscall)
                        .compare(0, std::to_string(SYS_read).size() + 1,
                                 std::to_string(SYS_read) + " ") != 0 &&
@@ -128,11 +130,10 @@ TEST_F(ExitSignalsTest, TheLoopsWaitStillReturnsOnASignal) {
     sigset_t wait_mask;
     ASSERT_EQ(0, sigprocmask(SIG_BLOCK, nullptr, &wait_mask));
     sigdelset(&wait_mask, SIGTERM);
-    struct timespec timeout = {5, 0};
-    const auto begin = std::chrono::steady_clock::now();
+    // A wait that ran to its time would give 0, not EINTR.
+    struct timespec timeout = {orvik_test::kEventWait / 1000, 0};
     EXPECT_EQ(-1, pselect(0, nullptr, nullptr, nullptr, &timeout, &wait_mask));
     EXPECT_EQ(EINTR, errno);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));
     EXPECT_EQ(1, g_caught);
 }
 

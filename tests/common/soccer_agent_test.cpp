@@ -8,6 +8,7 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/param/cmd_line_parser.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/stand_in_server.h"
 
 namespace {
@@ -164,13 +165,13 @@ TEST(SharedByeTest, TheFarewellGoesOutOnceAndOnlyWhileAlive) {
         ASSERT_TRUE(client.connectTo("127.0.0.1", server.port(), 10));
         if (farewell) client.setFarewellMessage("(bye)");
         ASSERT_TRUE(client.sendMessage("(init)") > 0);
-        ASSERT_TRUE(server.expect("^\\(init\\)", 2000));
+        ASSERT_TRUE(server.expect("^\\(init\\)", orvik_test::kEventWait));
 
         EXPECT_TRUE(agent.sendByeCommand());
         EXPECT_FALSE(client.isServerAlive());
         EXPECT_FALSE(agent.sendByeCommand());
         agent.finalize();
-        EXPECT_TRUE(server.settle(2000));
+        EXPECT_TRUE(server.settle(orvik_test::kEventWait));
         const std::vector<std::string> expected = farewell
                                                       ? std::vector<std::string>{"(init)", "(bye)"}
                                                       : std::vector<std::string>{"(init)"};

@@ -23,7 +23,7 @@ using orvik_test::startingWith;
 
 namespace {
 
-const int kWait = orvik_test::kSessionWait;
+const int kWait = orvik_test::kEventWait;
 
 const char* const kStoppedView = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
 

@@ -37,7 +37,7 @@ using orvik_test::StandInServer;
 
 namespace {
 
-const int kWait = orvik_test::kSessionWait;
+const int kWait = orvik_test::kEventWait;
 
 struct Program {
     const char* name;
@@ -543,7 +543,7 @@ std::string loggedSession(const LogEnd end) {
             EXPECT_EQ(0, sched_setscheduler(child.pid(), SCHED_IDLE, &idle));
             const BusyLoops busy;
             EXPECT_TRUE(child.signal(SIGTERM));
-            r = child.wait(6 * kWait);
+            r = child.wait(kWait);
             break;
         }
     }

@@ -20,7 +20,7 @@ using orvik_test::StandInServer;
 
 namespace {
 
-const int kWait = orvik_test::kSessionWait;
+const int kWait = orvik_test::kEventWait;
 
 // One of the two programs: its command line against a server, its init, the head of its lines
 // and its own accept.

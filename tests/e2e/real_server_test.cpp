@@ -34,9 +34,8 @@ using orvik_test::TestTeam;
 
 namespace {
 
-// How long one step of a session may take, and a whole match (kick-off and half included).
-constexpr int kWait = 10000;
-constexpr int kMatchWait = 30000;
+// How long a wait for one step of a session, or for a whole match, may take.
+constexpr int kWait = orvik_test::kEventWait;
 
 using Change = std::pair<int, int>;  // uniform number, player type
 
@@ -249,7 +248,7 @@ TEST_F(RealServerTest, CoachGivesTenTypesBeforeKickOffAndEndsAtTheGamesEnd) {
     ASSERT_TRUE(theirs.start());
     ASSERT_TRUE(theirs.waitConnected(kWait)) << theirs.describe();
 
-    const ProcessResult r = coach.wait(kMatchWait);
+    const ProcessResult r = coach.wait(kWait);
     const ProcessResult end = server.wait(kWait);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status) << r.err;
@@ -320,7 +319,7 @@ TEST_F(RealServerTest, TrainerPlacesAndKicksTheBallAndEndsAtTheGamesEnd) {
 
     std::vector<std::string> args = trainerArgs("Orcas");
     args.insert(args.end(), {"--use_ear", "on"});
-    const ProcessResult r = orvik_test::runProcess(args, kMatchWait);
+    const ProcessResult r = orvik_test::runProcess(args, kWait);
     const ProcessResult end = server.wait(kWait);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.exit_status) << r.err;
@@ -396,9 +395,7 @@ TEST_P(RealServerRefusalTest, EndsAtOnceNamingTheServersWords) {
             ASSERT_TRUE(first.signal(SIGINT));
             EXPECT_EQ(1, first.wait(kWait).exit_status);
             ASSERT_TRUE(waitFor(
-                [&] {
-                    return contains(server.output(), "An online coach disconnected : (Orcas)");
-                },
+                [&] { return contains(server.output(), "An online coach disconnected : (Orcas)"); },
                 kWait))
                 << server.describe();
         }

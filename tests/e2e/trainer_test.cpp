@@ -26,7 +26,7 @@ using orvik_test::StandInServer;
 
 namespace {
 
-const int kWait = orvik_test::kSessionWait;
+const int kWait = orvik_test::kEventWait;
 
 // A view at the stopped clock of cycle 0 with the ball at the centre and the given players.
 std::string view(const std::string& players) {

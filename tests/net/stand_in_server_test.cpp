@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orvik/net/udp_socket.h"
+#include "support/event_wait.h"
 #include "support/process.h"
 
 using orvik_test::ReceivedDatagram;
@@ -39,17 +40,17 @@ TEST(StandInServerTest, ScriptedRepliesComeFromThePerClientPort) {
     orvik::UDPSocket a("127.0.0.1", server.port());
     orvik::UDPSocket b("127.0.0.1", server.port());
     sendText(a, "(init (version 13))");
-    EXPECT_EQ(receiveText(a, 2000), std::string("(init ok)", 10));
-    EXPECT_EQ(receiveText(a, 2000), std::string("(server_param (x 1))", 21));
+    EXPECT_EQ(receiveText(a, orvik_test::kEventWait), std::string("(init ok)", 10));
+    EXPECT_EQ(receiveText(a, orvik_test::kEventWait), std::string("(server_param (x 1))", 21));
     sendText(b, "(init (version 13))");
-    EXPECT_EQ(receiveText(b, 2000), std::string("(init ok)", 10));
-    ASSERT_TRUE(server.waitForClients(2, 2000));
+    EXPECT_EQ(receiveText(b, orvik_test::kEventWait), std::string("(init ok)", 10));
+    ASSERT_TRUE(server.waitForClients(2, orvik_test::kEventWait));
     EXPECT_NE(server.replyPort(0), server.replyPort(1));
     EXPECT_NE(server.replyPort(0), server.port());
 
     sendText(a, "(eye on)");
     ReceivedDatagram got;
-    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), 2000, &got));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), orvik_test::kEventWait, &got));
     EXPECT_EQ(got.client, 0);
     EXPECT_EQ(got.local_port, server.replyPort(0));
     EXPECT_EQ(got.bytes, std::string("(eye on)", 9));
@@ -57,7 +58,8 @@ TEST(StandInServerTest, ScriptedRepliesComeFromThePerClientPort) {
     // expect looks only past its last match and gives up at the deadline.
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(server.expect(R"(^\(init )", 100));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before,
+              std::chrono::milliseconds(orvik_test::kEventWait));
     EXPECT_EQ(server.receivedTexts(),
               (std::vector<std::string>{"(init (version 13))", "(init (version 13))", "(eye on)"}));
 }
@@ -71,10 +73,10 @@ TEST(StandInServerTest, SettleRecordsABurstAlreadySent) {
         sent.push_back("(say " + std::to_string(i) + ")");
         sendText(socket, sent.back());
     }
-    ASSERT_TRUE(server.settle(2000));
+    ASSERT_TRUE(server.settle(orvik_test::kEventWait));
     EXPECT_EQ(sent, server.receivedTexts());
     // Nothing queued: it still waits for the receive loop to go round, and no longer.
-    ASSERT_TRUE(server.settle(2000));
+    ASSERT_TRUE(server.settle(orvik_test::kEventWait));
 }
 
 TEST(StandInServerTest, AnswersCompressionLikeTheServer) {
@@ -83,9 +85,9 @@ TEST(StandInServerTest, AnswersCompressionLikeTheServer) {
     server.setAnswerCompression(true);
     orvik::UDPSocket socket("127.0.0.1", server.port());
     sendText(socket, "(compression 6)");
-    EXPECT_EQ(receiveText(socket, 2000), std::string("(ok compression 6)", 19));
+    EXPECT_EQ(receiveText(socket, orvik_test::kEventWait), std::string("(ok compression 6)", 19));
     ASSERT_TRUE(server.send("(think)"));
-    const std::string z = receiveText(socket, 2000);
+    const std::string z = receiveText(socket, orvik_test::kEventWait);
     std::string text;
     ASSERT_TRUE(orvik_test::zlibInflate(z, &text));
     EXPECT_EQ(text, std::string("(think)", 8));
@@ -93,8 +95,8 @@ TEST(StandInServerTest, AnswersCompressionLikeTheServer) {
 }
 
 TEST(ProcessTest, CapturesOutputAndStatus) {
-    const orvik_test::ProcessResult r =
-        orvik_test::runProcess({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, 5000);
+    const orvik_test::ProcessResult r = orvik_test::runProcess(
+        {"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}, orvik_test::kEventWait);
     EXPECT_TRUE(r.started);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 3);
@@ -116,10 +118,11 @@ TEST(ProcessTest, SignalsAndMissingPrograms) {
     orvik_test::ChildProcess child;
     ASSERT_TRUE(child.start({"/bin/sleep", "30"}));
     EXPECT_TRUE(child.signal(SIGTERM));
-    const orvik_test::ProcessResult r = child.wait(5000);
+    const orvik_test::ProcessResult r = child.wait(orvik_test::kEventWait);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal, SIGTERM);
 
-    const orvik_test::ProcessResult missing = orvik_test::runProcess({"/no/such/program"}, 5000);
+    const orvik_test::ProcessResult missing =
+        orvik_test::runProcess({"/no/such/program"}, orvik_test::kEventWait);
     EXPECT_EQ(missing.exit_status, 127);
 }

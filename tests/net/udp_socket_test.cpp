@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/foreign_sender.h"
 #include "support/stand_in_server.h"
 
@@ -67,7 +68,10 @@ extern "C" ssize_t sendto(int fd, const void* buf, size_t len, int flags, const 
 
 namespace {
 
-const int kWaitMs = 2000;
+const int kWaitMs = orvik_test::kEventWait;
+// How long a test waits for a refusal the kernel may drop (its ICMP rate limit): no verdict
+// turns on its coming.
+const int kMaybeWaitMs = 2000;
 
 // Receives one datagram, waiting at most timeout_ms for it; the result of the last receive.
 int receiveWithin(UDPSocket& socket, char* buf, unsigned int size, int timeout_ms) {
@@ -325,14 +329,14 @@ TEST(UDPSocketTest, AClosedServerPortIsNeitherAnErrorNorABusyLoop) {
     const std::string a = std::string("(a)") + '\0';
     EXPECT_EQ(socket.send(a.data(), 4u), 4);
     // The refusal makes the socket readable (unless the kernel's ICMP rate limit dropped it).
-    readableWithin(socket, kWaitMs);
+    readableWithin(socket, kMaybeWaitMs);
     char buf[64];
     EXPECT_EQ(socket.receive(buf, sizeof(buf)), 0);
     EXPECT_FALSE(readableWithin(socket, 0));  // consumed: select does not spin on it
 
     // A refusal pending when the next datagram goes out does not fail that send.
     EXPECT_EQ(socket.send(a.data(), 4u), 4);
-    readableWithin(socket, kWaitMs);
+    readableWithin(socket, kMaybeWaitMs);
     EXPECT_EQ(socket.send(a.data(), 4u), 4);
     EXPECT_EQ(captured.err(), "");
 }

@@ -19,13 +19,11 @@
 
 #include "orvik/common/basic_client.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/server_model_fixture.h"
 #include "support/stand_in_server.h"
 
 namespace orvik_test {
-
-// How long a wait of the harness may take.
-constexpr int kAgentWait = 2000;
 
 // The command line "<program> -h 127.0.0.1 -p <port>" and then the options.
 std::vector<std::string> agentCommandLine(const char* program, const StandInServer& server,
@@ -69,7 +67,7 @@ class AgentHarness {
 
     // Lets datagrams in flight arrive, then gives the texts of everything after the init.
     std::vector<std::string> sentAfterInit() {
-        EXPECT_TRUE(server.settle(kAgentWait));
+        EXPECT_TRUE(server.settle(kEventWait));
         std::vector<std::string> texts = server.receivedTexts();
         if (!texts.empty()) texts.erase(texts.begin());
         return texts;

@@ -15,14 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/event_wait.h"
 #include "support/foreign_sender.h"
 #include "support/process.h"
 #include "support/stand_in_server.h"
 
 namespace orvik_test {
-
-// How long any one wait of a session may take.
-constexpr int kSessionWait = 5000;
 
 bool contains(const std::string& text, const std::string& part);
 // How many times part occurs in text, overlapping occurrences included.
@@ -46,8 +44,11 @@ class ProgramSessionTest : public ::testing::Test {
     ChildProcess child;
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
+    // A test that failed may leave its program running: it is killed at once rather than
+    // waited for.
     void TearDown() override {
-        child.wait(kSessionWait);
+        if (HasFailure()) child.signal(SIGKILL);
+        child.wait(kEventWait);
         server.stop();
     }
 
@@ -56,7 +57,7 @@ class ProgramSessionTest : public ::testing::Test {
     void startToInit(StandInServer& srv, ChildProcess& proc,
                      const std::vector<std::string>& extra) {
         ASSERT_TRUE(proc.start(M_args(srv, extra)));
-        ASSERT_TRUE(srv.expect(R"(^\(init )", kSessionWait)) << proc.currentErr();
+        ASSERT_TRUE(srv.expect(R"(^\(init )", kEventWait)) << proc.currentErr();
     }
 
     // Starts the program and answers its init; returns after "(eye on)" unless the eye is off.
@@ -69,7 +70,7 @@ class ProgramSessionTest : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(startToInit(srv, proc, extra));
         ASSERT_TRUE(srv.send(M_init_reply));
         if (eye) {
-            ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kSessionWait));
+            ASSERT_TRUE(srv.expect(StandInServer::literal("(eye on)"), kEventWait));
         }
     }
 
@@ -77,8 +78,8 @@ class ProgramSessionTest : public ::testing::Test {
     ProcessResult endByReferee() { return endByReferee(server, child); }
     ProcessResult endByReferee(StandInServer& srv, ChildProcess& proc) {
         srv.send(M_time_over);
-        const ProcessResult r = proc.wait(kSessionWait);
-        EXPECT_TRUE(srv.settle(kSessionWait));
+        const ProcessResult r = proc.wait(kEventWait);
+        EXPECT_TRUE(srv.settle(kEventWait));
         return r;
     }
 
@@ -90,8 +91,8 @@ class ProgramSessionTest : public ::testing::Test {
         EXPECT_TRUE(sendForeignBurst(server, count));
         EXPECT_TRUE(server.send(M_time_over));
         EXPECT_TRUE(child.signal(SIGCONT));
-        const ProcessResult r = child.wait(kSessionWait);
-        EXPECT_TRUE(server.settle(kSessionWait));
+        const ProcessResult r = child.wait(kEventWait);
+        EXPECT_TRUE(server.settle(kEventWait));
         return r;
     }
 
@@ -110,8 +111,8 @@ class ProgramSessionTest : public ::testing::Test {
             ASSERT_TRUE(srv.send(M_time_over));
             std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
             proc.signal(trial % 2 ? SIGTERM : SIGINT);
-            const ProcessResult r = proc.wait(kSessionWait);
-            EXPECT_TRUE(srv.settle(kSessionWait));
+            const ProcessResult r = proc.wait(kEventWait);
+            EXPECT_TRUE(srv.settle(kEventWait));
             EXPECT_FALSE(r.timed_out);
             EXPECT_EQ(0, r.term_signal);
             EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;

@@ -23,11 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Tries at ports of its own before start() gives up, and how long one start may take.
+// Tries at ports of its own before start() gives up.
 constexpr int kStartTries = 5;
-constexpr int kStartWaitMs = 20000;
-// How long the server has to save its logs and exit on SIGINT.
-constexpr int kStopWaitMs = 5000;
 
 const char* const kLogName = "rcssserver";
 
@@ -183,7 +180,7 @@ bool RealServer::startOnce(const std::vector<std::string>& options, bool* ports_
         M_error = "cannot start " + M_program;
         return false;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kEventWait);
     while (Clock::now() < deadline) {
         if (!M_process->running()) {
             const ProcessResult r = M_process->wait(0);
@@ -195,7 +192,7 @@ bool RealServer::startOnce(const std::vector<std::string>& options, bool* ports_
         if (listening()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    M_error = M_program + " did not listen on its ports within " + std::to_string(kStartWaitMs) +
+    M_error = M_program + " did not listen on its ports within " + std::to_string(kEventWait) +
               " ms: " + describe();
     stop();
     return false;
@@ -219,7 +216,7 @@ void RealServer::stop() {
     if (!M_process) return;
     // On SIGINT the server saves its results and logs and exits; SIGKILL at the deadline.
     M_process->signal(SIGINT);
-    M_process->wait(kStopWaitMs);
+    M_process->wait(kEventWait);
 }
 
 std::string RealServer::output() const {

@@ -12,13 +12,14 @@
 //     orvik_test::RealServer server(program);
 //     ASSERT_TRUE(server.start({"server::coach_w_referee=true"})) << server.error();
 //     ... players on server.port(), a trainer on server.coachPort() ...
-//     const orvik_test::ProcessResult end = server.wait(20000);
+//     const orvik_test::ProcessResult end = server.wait(orvik_test::kEventWait);
 //     EXPECT_TRUE(contains(server.textLog(), "(referee time_over)"));
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/event_wait.h"
 #include "support/guards.h"
 #include "support/process.h"
 

@@ -15,14 +15,14 @@
 #include <cstring>
 #include <sstream>
 
+#include "support/event_wait.h"
+
 namespace orvik_test {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a player waits for the answer to its init.
-constexpr int kInitWaitMs = 3000;
 // A player that has sent nothing for this long sends "(turn 0)".
 constexpr auto kAlivePeriod = std::chrono::seconds(1);
 
@@ -209,7 +209,7 @@ bool TestTeam::connectPlayer(Player& player) {
     }
 
     std::string reply;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kInitWaitMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kEventWait);
     while (M_running && reply.empty()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

@@ -12,7 +12,7 @@
 //
 //     orvik_test::TestTeam team("Orcas", server_port);
 //     ASSERT_TRUE(team.start());
-//     ASSERT_TRUE(team.waitConnected(10000)) << team.describe();
+//     ASSERT_TRUE(team.waitConnected(orvik_test::kEventWait)) << team.describe();
 //     ... the coach joins, the match runs ...
 //     team.stop();  // each player says "(bye)"; the destructor does it too
 

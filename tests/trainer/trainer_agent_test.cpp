@@ -16,6 +16,7 @@
 #include "orvik/trainer/trainer_command.h"
 #include "support/agent_harness.h"
 #include "support/captured_output.h"
+#include "support/event_wait.h"
 #include "support/stand_in_server.h"
 
 using namespace orvik;
@@ -56,7 +57,8 @@ class TrainerAgentTest : public orvik_test::AgentTest<TestTrainer> {
         ASSERT_TRUE(launch({}));
         EXPECT_EQ("trainer: send init\n", captured.err());
         EXPECT_EQ("OK send command [(init (version 13))]\n", captured.out());
-        ASSERT_TRUE(server.expect(StandInServer::literal("(init (version 13))"), 2000));
+        ASSERT_TRUE(
+            server.expect(StandInServer::literal("(init (version 13))"), orvik_test::kEventWait));
     }
 
     // The lines of parseErr that the trainer itself printed (the world model warns on its own).
@@ -170,8 +172,8 @@ TEST_F(TrainerAgentTest, TheOlderRefereeFormIsReadToo) {
 
 TEST_F(TrainerAgentTest, InitReplyWithDefaultsSwitchesTheViewOnOnly) {
     EXPECT_EQ("OK send command [(eye on)]\n", parseOut("(init ok)"));
-    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), 2000));
-    ASSERT_TRUE(server.settle(2000));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), orvik_test::kEventWait));
+    ASSERT_TRUE(server.settle(orvik_test::kEventWait));
     EXPECT_EQ(std::vector<std::string>{"(eye on)"}, sentAfterInit());
     EXPECT_TRUE(client.isServerAlive());
 }
@@ -249,7 +251,7 @@ TEST_F(TrainerAgentTest, AConfirmationThatWasNotAskedForLeavesCompressionOff) {
     EXPECT_TRUE(agent.sendCommand(TrainerLookCommand()));
     captured.end();
     orvik_test::ReceivedDatagram plain;
-    ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), 2000, &plain));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(look)"), orvik_test::kEventWait, &plain));
     EXPECT_FALSE(plain.compressed);
 }
 
@@ -381,12 +383,12 @@ TEST_F(TrainerAgentTest, ThinkGetsOneDoneAfterTheStep) {
     // "(done)" is sent but not echoed.
     EXPECT_EQ("", captured.out());
     EXPECT_EQ(1, agent.actions);
-    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), 2000));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), orvik_test::kEventWait));
 
     step(kView0);
     EXPECT_EQ(2, agent.actions);
     agent.handleMessage();
-    ASSERT_TRUE(server.settle(2000));
+    ASSERT_TRUE(server.settle(orvik_test::kEventWait));
     EXPECT_EQ(std::vector<std::string>{"(done)"}, sentAfterInit());
 }
 
@@ -435,7 +437,7 @@ TEST_F(TrainerAgentTest, SynchronousModeActsOnlyOnThink) {
     EXPECT_EQ(0, agent.actions);
     step("(think)");
     EXPECT_EQ(1, agent.actions);
-    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), 2000));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), orvik_test::kEventWait));
     ASSERT_TRUE(ServerParam::instance().parse("(server_param (synch_mode 0))", 13.0));
 }
 
