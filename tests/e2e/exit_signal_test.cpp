@@ -4,6 +4,7 @@
 // the mechanism, not the speed: the program is stuck for good, or the flood outlasts every wait,
 // so only the signal path can end it.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -13,7 +14,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -465,34 +465,77 @@ enum class LogEnd {
     OneSignal,      // one SIGTERM in the loop: the orderly end
     TwoSignals,     // SIGTERM, then SIGHUP at once, as a supervisor sends them
     ErrorsBlocked,  // standard error a full pipe: the killed line waits, the watchdog ends it
-    Starved,        // idle priority beside a busy loop per core
+    Starved,        // idle priority, alone on one CPU with a busy loop
 };
 
 // Views of the stopped clock, one record of the debug log each, all held in memory.
 const int kLoggedViews = 150;
 
-// One busy loop per core while it lives.
-class BusyLoops {
+// The last of the CPUs this process may run on; -1 when none is known.
+int lastAllowedCpu() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+        if (CPU_ISSET(cpu, &allowed)) return cpu;
+    }
+    return -1;
+}
+
+// Puts every thread of the process on the one CPU at idle priority: it runs only when the CPU
+// has nothing else to do.
+bool starveOn(pid_t pid, int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    const sched_param idle{};
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return false;
+    bool ok = true;
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (tid <= 0) continue;
+        ++count;
+        ok = ok && sched_setaffinity(tid, sizeof(one), &one) == 0 &&
+             sched_setscheduler(tid, SCHED_IDLE, &idle) == 0;
+    }
+    closedir(dir);
+    return ok && count > 0;
+}
+
+// A busy loop on the one CPU while it lives, so that a process starved there gets next to no
+// time; it spins once the constructor returns.
+class BusyLoop {
   public:
-    BusyLoops() : M_running(true) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i) {
-            M_threads.emplace_back([this] {
-                while (M_running) {
-                }
-            });
-        }
+    explicit BusyLoop(int cpu) : M_running(true), M_spinning(false) {
+        M_thread = std::thread([this, cpu] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            M_pinned = pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0;
+            M_spinning = true;
+            while (M_running) {
+            }
+        });
+        while (!M_spinning) std::this_thread::yield();
     }
-    ~BusyLoops() {
+    ~BusyLoop() {
         M_running = false;
-        for (std::thread& thread : M_threads) thread.join();
+        M_thread.join();
     }
-    BusyLoops(const BusyLoops&) = delete;
-    BusyLoops& operator=(const BusyLoops&) = delete;
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+
+    // The loop runs on its CPU alone.
+    bool pinned() const { return M_pinned; }
 
   private:
     std::atomic<bool> M_running;
-    std::vector<std::thread> M_threads;
+    std::atomic<bool> M_spinning;
+    std::atomic<bool> M_pinned{false};
+    std::thread M_thread;
 };
 
 // Runs the coach's logged session and ends it so; gives its debug log.
@@ -539,9 +582,13 @@ std::string loggedSession(const LogEnd end) {
             r = endBySignals(child, {SIGTERM});
             break;
         case LogEnd::Starved: {
-            const sched_param idle{};
-            EXPECT_EQ(0, sched_setscheduler(child.pid(), SCHED_IDLE, &idle));
-            const BusyLoops busy;
+            // The coach and the loop share one CPU of their own, so that the starving depends
+            // on nothing else the machine runs (the test runs alone in the suite).
+            const int cpu = lastAllowedCpu();
+            EXPECT_GE(cpu, 0);
+            EXPECT_TRUE(starveOn(child.pid(), cpu));
+            const BusyLoop busy(cpu);
+            EXPECT_TRUE(busy.pinned());
             EXPECT_TRUE(child.signal(SIGTERM));
             r = child.wait(kWait);
             break;
