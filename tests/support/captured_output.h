@@ -16,6 +16,10 @@ namespace orvik_test {
 //
 // Captures of one stream do not nest: a capture of standard error may run inside one of
 // standard output, not inside another of standard error.
+//
+// GoogleTest prints a failure on standard output: while that stream is captured, every failure
+// of the test is also written, file, line and message, to the standard output the capture
+// holds back, so that no failure goes unexplained.
 class CapturedOutput {
   public:
     enum Streams { Out = 1, Err = 2, Both = 3 };
@@ -35,8 +39,11 @@ class CapturedOutput {
     void end();
 
   private:
+    class FailurePrinter;
+
     const Streams M_streams;
     bool M_running;
+    FailurePrinter* M_printer;  // owned by GoogleTest's listeners while the capture runs
     std::string M_out;
     std::string M_err;
 };
