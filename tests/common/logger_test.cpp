@@ -670,3 +670,48 @@ TEST_F(LoggerTest, AFailedOpenGivesTheReason) {
     EXPECT_EQ("not a regular file", reason);
     ::close(reader);
 }
+
+// A hard end whose write falls short leaves the file on its last whole record, and writes no
+// record behind a step block it could not write whole; it prints nothing.
+TEST_F(LoggerTest, AHardEndThatFallsShortEndsOnAWholeRecord) {
+    const std::string a = "12 4 T aaaa\n";
+    const std::string block = "%% step 7\n%% debug [abc]\n";
+    const struct {
+        const char* name;
+        long long room;
+        bool block_on_its_way;
+        std::string kept;
+    } cases[] = {
+        {"cut inside the second record", 14, false, a},
+        {"cut inside the block", 12, true, ""},
+        {"cut inside the records behind the block", 27, true, block},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PwriteFakeReset reset;
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "aaaa");
+        log.addText(4, "aaaa");
+        std::string at_the_end;
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        g_pwrite.armed = true;
+        g_pwrite.room = c.room;
+        if (c.block_on_its_way) {
+            g_pwrite.during = [&] {
+                Logger::writeHeldRecords();
+                at_the_end = contents();
+                // The program would be gone: the block's own write finds room.
+                g_pwrite.room = std::numeric_limits<long long>::max();
+            };
+            log.printDebugClientMessage(7, "abc");
+        } else {
+            Logger::writeHeldRecords();
+            at_the_end = contents();
+        }
+        g_pwrite.disarm();
+        EXPECT_EQ("", captured.err());
+        EXPECT_EQ(c.kept, at_the_end);
+        log.clear();
+    }
+}
