@@ -68,7 +68,7 @@ std::size_t writeAt(const int fd, const char* data, const std::size_t size, long
     return done;
 }
 
-// How much of the done bytes written of data are whole lines. Async-signal-safe.
+// The length of the whole lines among the first done bytes of data. Async-signal-safe.
 std::size_t wholeLines(const char* data, std::size_t done) {
     while (done > 0 && data[done - 1] != '\n') {
         --done;
