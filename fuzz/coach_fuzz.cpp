@@ -5,17 +5,93 @@
 // The sample coach's spoken-message parsers decode what the players say. The first byte picks
 // the options: bit 0 version 7 (else 13), bit 1 "hear_say" off, bit 2 "use_eye" off, bit 3 a
 // timeout after each datagram, bit 4 "compression" 3, bit 5 "use_team_graphic" on with a
-// 16 x 16 logo to upload. The client has no socket, so commands go nowhere.
+// 16 x 16 logo to upload, bit 6 "debug" and every debug switch on, with the log in a folder of
+// the target's own; after each such input the log must hold whole lines of printable text only.
+// The client has no socket, so commands go nowhere.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "orvik/coach/coach_config.h"
 #include "orvik/common/basic_client.h"
+#include "orvik/common/logger.h"
 #include "sample_coach.h"
 
 namespace {
+
+// The folder of the debug logs, made under TMPDIR (else /tmp) on the first call and removed
+// with what it holds at exit.
+std::string& logFolder() {
+    static std::string s_path;
+    return s_path;
+}
+
+// The names of the files in the log folder.
+std::vector<std::string> logFiles() {
+    std::vector<std::string> files;
+    if (DIR* dir = ::opendir(logFolder().c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                files.push_back(logFolder() + "/" + name);
+            }
+        }
+        ::closedir(dir);
+    }
+    return files;
+}
+
+void removeLogFolder() {
+    for (const std::string& file : logFiles()) {
+        ::unlink(file.c_str());
+    }
+    ::rmdir(logFolder().c_str());
+}
+
+const std::string& makeLogFolder() {
+    std::string& path = logFolder();
+    if (path.empty()) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/coach_fuzz_log-XXXXXX";
+        if (!::mkdtemp(&pattern[0])) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path = pattern;
+        std::atexit(removeLogFolder);
+    }
+    return path;
+}
+
+// Every log in the folder ends on a whole line, and holds no byte outside printable ASCII but
+// the line ends; the logs are emptied for the next input.
+void checkLogs() {
+    for (const std::string& file : logFiles()) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty() && text.back() != '\n') {
+            std::fprintf(stderr, "debug log %s ends in the middle of a line\n", file.c_str());
+            std::abort();
+        }
+        for (const char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (c != '\n' && (u < 0x20 || u >= 0x7f)) {
+                std::fprintf(stderr, "debug log %s holds the byte 0x%02x\n", file.c_str(), u);
+                std::abort();
+            }
+        }
+        ::unlink(file.c_str());
+    }
+}
 
 class FuzzCoach : public SampleCoach {
   public:
@@ -64,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      (options & 16) ? "3" : "-1",
                                      "--use_team_graphic",
                                      (options & 32) ? "on" : "off"};
+    const bool logged = (options & 64) != 0;
+    std::vector<std::string> debug_options;
+    if (logged) {
+        debug_options = {"--debug", "--log_dir", makeLogFolder()};
+        for (const orvik::CoachConfig::DebugSwitch& s : orvik::CoachConfig::DEBUG_SWITCHES) {
+            debug_options.push_back(std::string("--") + s.name);
+        }
+        for (const std::string& option : debug_options) {
+            argv.push_back(option.c_str());
+        }
+    }
     const bool timeouts = (options & 8) != 0;
     orvik::BasicClient client;
     FuzzCoach coach;
@@ -80,10 +167,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         coach.receive(datagram.c_str(), timeouts);
+        if (logged) {
+            orvik::dlog.flush();  // as the event loop does after each wake-up
+        }
         if (!client.isServerAlive()) {
             break;
         }
     }
     coach.exit();
+    if (logged) {
+        // The program's end: the log written out and closed, and dlog no longer points at the
+        // coach's time.
+        orvik::dlog.setLogFlag(nullptr, -1, false);
+        orvik::dlog.open("");
+        checkLogs();
+    }
     return 0;
 }

@@ -646,10 +646,11 @@ void CoachAgent::openDebugLog() {
     path += M_config.teamName();
     path += "-coach";
     path += M_config.logExt();
-    dlog.open(path);
-    if (!dlog.isOpen()) {
+    std::string reason;
+    if (!dlog.open(path, &reason)) {
+        // The session goes on without a log.
         std::cerr << M_config.teamName() << " coach: "
-                  << " Failed to open file [" << path << "]" << std::endl;
+                  << " Failed to open file [" << printable(path) << "]: " << reason << std::endl;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "orvik/common/exit_signals.h"
+#include "orvik/common/logger.h"
 #include "orvik/common/soccer_agent.h"
 #include "orvik/gz/gzcompressor.h"
 #include "orvik/net/udp_socket.h"
@@ -74,6 +75,9 @@ void BasicClient::run(SoccerAgent* agent) {
     Clock::time_point deadline;
 
     for (;;) {
+        // The records of the start or of the wake-up just handled go to the file, in one write:
+        // a death of any kind loses at most the step under way.
+        dlog.flush();
         window.hold();
         if (!isServerAlive() || recordedExitSignal() != 0) {
             break;

@@ -1,6 +1,7 @@
 #include "orvik/common/logger.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+
+#include "orvik/common/printable_text.h"
 
 namespace orvik {
 
@@ -20,12 +24,13 @@ static_assert(std::atomic<int>::is_always_lock_free &&
               "a signal handler reads the logger's state");
 
 // Shared by every Logger: the record buffer, how much of it holds whole records, the
-// text-record formatting area, and the logger whose file the buffer is kept in at a hard end.
-// Plain arrays, so that they outlive every destructor at the program's exit.
+// text-record formatting area, and the logger whose records the buffer holds (null for none),
+// into whose file a hard end writes them. Plain arrays, so that they outlive every destructor
+// at the program's exit.
 char g_records[Logger::BUFFER_SIZE];
 std::atomic<std::size_t> g_size(0);
 char g_buffer[2048];
-std::atomic<const Logger*> g_holder(nullptr);
+std::atomic<Logger*> g_holder(nullptr);
 
 // Heads are printed with a bounded print: an invalidated coordinate alone has
 // hundreds of digits, and the numeric part is cut at the buffer's size.
@@ -40,21 +45,44 @@ std::size_t printedSize(const int result, const std::size_t size) {
     return static_cast<std::size_t>(result) < size ? static_cast<std::size_t>(result) : size - 1;
 }
 
-// Writes all bytes at the offset, resuming after a signal; the bytes written. Async-signal-safe.
-std::size_t writeAt(const int fd, const char* data, const std::size_t size, long long offset) {
+// Writes all bytes at the offset, resuming after a signal; the bytes written. When fewer, *error
+// is the system's reason (0 when a write took no byte). Async-signal-safe; errno is kept.
+std::size_t writeAt(const int fd, const char* data, const std::size_t size, long long offset,
+                    int* error) {
+    const int saved_errno = errno;
     std::size_t done = 0;
+    *error = 0;
     while (done < size) {
         const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            *error = n < 0 ? errno : 0;
             break;
         }
         done += static_cast<std::size_t>(n);
         offset += n;
     }
+    errno = saved_errno;
     return done;
+}
+
+// The length of the whole lines among the first done bytes of data. Async-signal-safe.
+std::size_t wholeLines(const char* data, std::size_t done) {
+    while (done > 0 && data[done - 1] != '\n') {
+        --done;
+    }
+    return done;
+}
+
+// Cuts the file back to the offset (a record boundary). Async-signal-safe.
+void cutBack(const int fd, const long long offset) {
+    const int saved_errno = errno;
+    if (::ftruncate(fd, static_cast<off_t>(offset)) != 0) {
+        // Nothing more to do: the write already failed.
+    }
+    errno = saved_errno;
 }
 
 // "#rrggbb" of three components taken as unsigned bytes.
@@ -97,59 +125,107 @@ void Logger::setLogFlag(const GameTime* current_time, int level, bool on) {
     }
 }
 
-void Logger::open(const std::string& filepath) {
+bool Logger::open(const std::string& filepath, std::string* reason) {
     if (isOpen()) {
         // Pending records belong to the file they were collected for.
         flush();
         closeFile();
     }
+    const char* why = nullptr;
     // A symbolic link in the last place is refused, so a planted link cannot redirect the log;
     // a new file gets mode 0644 (less the umask). Only a regular file is taken: O_NONBLOCK keeps
-    // a FIFO without a reader from stopping the program.
+    // a FIFO without a reader from stopping the program. Not truncated before the lock is held.
     const int fd = ::open(filepath.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return;
-    }
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = (errno == EWOULDBLOCK) ? "another running program is writing it"
+                                     : std::strerror(errno);
+    } else if (::ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+    }
+    if (why) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (reason) {
+            *reason = why;
+        }
+        return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
+    M_path = filepath;
     M_records_at.store(0);
     M_block_size.store(0);
     M_fd.store(fd);
-    g_holder.store(this);
+    return true;
 }
 
 void Logger::closeFile() {
-    // The hard end lets go of the file before it closes.
-    const Logger* self = this;
-    g_holder.compare_exchange_strong(self, nullptr);
+    // The hard end lets go of the file before it closes; what it held for the file goes.
+    Logger* self = this;
+    if (g_holder.compare_exchange_strong(self, nullptr)) {
+        g_size.store(0);
+    }
     const int fd = M_fd.exchange(-1);
     if (fd >= 0) {
-        ::close(fd);
+        ::close(fd);  // lets go of the lock
     }
 }
 
 void Logger::clear() { g_size.store(0); }
 
-void Logger::flush() {
-    const std::size_t size = g_size.load();
+void Logger::takeBuffer() {
+    Logger* const holder = g_holder.load(std::memory_order_relaxed);
+    if (holder == this) {
+        return;
+    }
+    if (holder) {
+        holder->flush();
+    }
+    // Empty now; a hard end between the two finds nothing to write.
+    g_size.store(0);
+    g_holder.store(this);
+}
+
+bool Logger::writeOut(const char* data, const std::size_t size, const long long at,
+                      const bool by_line) {
     const int fd = M_fd.load();
-    std::size_t written = 0;
-    if (fd >= 0 && size > 0) {
-        written = writeAt(fd, g_records, size, M_records_at.load());
+    int error = 0;
+    const std::size_t done = writeAt(fd, data, size, at, &error);
+    if (done == size) {
+        return true;
+    }
+    cutBack(fd, at + static_cast<long long>(by_line ? wholeLines(data, done) : 0));
+    // One write of the whole line.
+    const std::string line = "***ERROR*** Failed to write debug log [" + printable(M_path) +
+                             "]: " + (error != 0 ? std::strerror(error) : "no byte written") +
+                             "; logging stops\n";
+    closeFile();
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size())) << std::flush;
+    return false;
+}
+
+void Logger::flush() {
+    if (g_holder.load() != this) {
+        return;
+    }
+    const std::size_t size = g_size.load();
+    if (size == 0 || !writeOut(g_records, size, M_records_at.load(), true)) {
+        return;
     }
     // Emptied before the offset moves on: a hard end in between finds nothing to write.
     g_size.store(0);
-    if (written > 0) {
-        M_records_at.fetch_add(static_cast<long long>(written));
-    }
+    M_records_at.fetch_add(static_cast<long long>(size));
 }
 
 void Logger::writeHeldRecords() {
@@ -164,24 +240,49 @@ void Logger::writeHeldRecords() {
     const long long records_at = holder->M_records_at.load();
     const std::size_t block_size = holder->M_block_size.load();
     const long long block_at = holder->M_block_at.load();
+    int error = 0;
     // A block whose place the records do not yet leave free is the one being added.
     if (block_size > 0 && block_at + static_cast<long long>(block_size) <= records_at) {
-        writeAt(fd, holder->M_block.load(), block_size, block_at);
+        if (writeAt(fd, holder->M_block.load(), block_size, block_at, &error) != block_size) {
+            // Records behind a block cut short would leave a gap.
+            cutBack(fd, block_at);
+            return;
+        }
     }
-    writeAt(fd, g_records, g_size.load(), records_at);
+    const std::size_t size = g_size.load();
+    const std::size_t done = writeAt(fd, g_records, size, records_at, &error);
+    if (done != size) {
+        cutBack(fd, records_at + static_cast<long long>(wholeLines(g_records, done)));
+    }
 }
 
 bool Logger::isEnabled(int level) const {
     return (level & M_flags) != 0 && M_current_time != nullptr && isOpen();
 }
 
+Logger::Piece Logger::printablePiece(const char* text, const std::size_t size,
+                                     std::string& store) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (isEscapedByte(text[i])) {
+            store.resize(4 * size);
+            store.resize(writePrintable(text, size, &store[0]));
+            return {store.data(), store.size()};
+        }
+    }
+    return {text, size};
+}
+
 void Logger::addRecord(const Piece* pieces, const int count) {
+    takeBuffer();
     std::size_t total = 0;
     for (int i = 0; i < count; ++i) {
         total += pieces[i].size;
     }
     if (g_size.load(std::memory_order_relaxed) + total > BUFFER_SIZE) {
         flush();
+        if (!isOpen()) {
+            return;  // the write failed: logging has stopped
+        }
     }
     if (total > BUFFER_SIZE) {
         // Longer than the buffer (a long message text): joined and written at its place.
@@ -192,9 +293,9 @@ void Logger::addRecord(const Piece* pieces, const int count) {
                 record.append(pieces[i].data, pieces[i].size);
             }
         }
-        const int fd = M_fd.load();
-        const std::size_t written = writeAt(fd, record.data(), record.size(), M_records_at.load());
-        M_records_at.fetch_add(static_cast<long long>(written));
+        if (writeOut(record.data(), record.size(), M_records_at.load(), false)) {
+            M_records_at.fetch_add(static_cast<long long>(record.size()));
+        }
         return;
     }
     const std::size_t size = g_size.load(std::memory_order_relaxed);
@@ -226,7 +327,9 @@ void Logger::addText(int level, const char* msg, ...) {
     const std::size_t head_size =
         printedSize(std::snprintf(head, sizeof(head), "%ld %d T ", M_current_time->cycle(), level),
                     sizeof(head));
-    const Piece pieces[] = {{head, head_size}, {g_buffer, std::strlen(g_buffer)}, {"\n", 1}};
+    std::string escaped;
+    const Piece pieces[] = {
+        {head, head_size}, printablePiece(g_buffer, std::strlen(g_buffer), escaped), {"\n", 1}};
     addRecord(pieces, 3);
 
     if (g_size.load(std::memory_order_relaxed) > FLUSH_THRESHOLD) {
@@ -322,11 +425,12 @@ void Logger::addMessage(int level, const double& x, const double& y, const char*
                                   M_current_time->cycle(), level, x, y),
                     sizeof(head));
     const std::size_t color_size = color ? std::strlen(color) : 0;
+    std::string escaped;
     const Piece pieces[] = {{head, head_size},
                             {"(c ", color ? std::size_t(3) : 0},
                             {color, color_size},
                             {") ", color ? std::size_t(2) : 0},
-                            {msg, msg ? std::strlen(msg) : 0},
+                            printablePiece(msg, msg ? std::strlen(msg) : 0, escaped),
                             {"\n", 1}};
     addRecord(pieces, 6);
 }
@@ -339,16 +443,18 @@ void Logger::addMessage(int level, const double& x, const double& y, const char*
 }
 
 void Logger::printDebugClientMessage(const long& cycle, const std::string& message) {
-    const int fd = M_fd.load();
-    if (fd < 0) {
+    if (!isOpen()) {
         return;
     }
+    takeBuffer();
     char head[64];
     const std::size_t head_size =
         printedSize(std::snprintf(head, sizeof(head), "%%%% step %ld\n", cycle), sizeof(head));
     std::string block(head, head_size);
     block += "%% debug [";
-    block += message;
+    std::string escaped;
+    const Piece text = printablePiece(message.data(), message.size(), escaped);
+    block.append(text.data, text.size);
     block += "]\n";
 
     // The block takes the place of the buffered records, which move on behind it. A hard end
@@ -358,7 +464,7 @@ void Logger::printDebugClientMessage(const long& cycle, const std::string& messa
     M_block_at.store(at);
     M_block_size.store(block.size());
     M_records_at.store(at + static_cast<long long>(block.size()));
-    writeAt(fd, block.data(), block.size(), at);
+    writeOut(block.data(), block.size(), at, false);
     M_block_size.store(0);
 }
 

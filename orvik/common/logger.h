@@ -11,11 +11,19 @@ namespace orvik {
 
 //! Level-filtered debug log: one line per record, collected in memory and written in blocks.
 //!
-//! The records wait in one buffer of BUFFER_SIZE bytes, shared by every Logger, until a text
-//! record passes FLUSH_THRESHOLD, the buffer has no room for the next record, flush is called
-//! or the logger goes. Every byte has its place in the file from the moment it is buffered, and
-//! every write is made at that place (pwrite), so writing the same bytes twice changes nothing:
-//! that lets writeHeldRecords keep the records from a signal handler at any instant.
+//! The records wait in one buffer of BUFFER_SIZE bytes, shared by every Logger and holding the
+//! records of the one that added last, until a text record passes FLUSH_THRESHOLD, the buffer
+//! has no room for the next record, flush is called (the event loop calls it once per wake-up
+//! handled, so a death of any kind loses at most the step under way) or the logger goes. Every
+//! byte has its place in the file from the moment it is buffered, and every write is made at
+//! that place (pwrite), so writing the same bytes twice changes nothing: that lets
+//! writeHeldRecords keep the records from a signal handler at any instant.
+//!
+//! Outside text in a record (the formatted text of a text record, the text of a message record,
+//! a step block's message) is escaped as a terminal line shows it (printable_text.h), so one
+//! record is one line. A write that fails or falls short cuts the file back to its last whole
+//! record, says so in one line on standard error (the path and the system's reason) and stops
+//! the logging: the file is closed and later records are dropped.
 class Logger {
   public:
     //! The record buffer's size; a record longer than it goes straight to the file.
@@ -26,6 +34,7 @@ class Logger {
   private:
     const GameTime* M_current_time;  //!< owned by the agent
     int M_flags;
+    std::string M_path;  // the open file's, for the line of a failed write
     // Read by writeHeldRecords from a signal handler, so each change is one atomic store.
     std::atomic<int> M_fd;                // the log file, -1 while none is open
     std::atomic<long long> M_records_at;  // the file offset of the buffer's first byte
@@ -44,21 +53,27 @@ class Logger {
     //! Stores the time pointer and sets (on) or clears (!on) the level bits.
     void setLogFlag(const GameTime* current_time, int level, bool on);
 
-    //! Opens the regular file for writing, truncating it, or creates it with mode 0644; a
-    //! symbolic link at the path is not followed. On failure no file is open.
-    void open(const std::string& filepath);
+    //! Opens the regular file for writing, or creates it with mode 0644, and empties it once it
+    //! holds the file's lock (flock), which it keeps while the file is open: a log that another
+    //! running program (or Logger) is writing is never written over. A symbolic link at the
+    //! path is not followed. True when the file is open; on false none is, and *reason (when
+    //! given) says why: the system's reason (strerror), "not a regular file", or "another
+    //! running program is writing it". Prints nothing.
+    bool open(const std::string& filepath, std::string* reason = nullptr);
     bool isOpen() const { return M_fd.load(std::memory_order_relaxed) >= 0; }
 
     //! Empties the record buffer without writing it.
     void clear();
-    //! Writes out the record buffer and empties it.
+    //! Writes out the record buffer and empties it, when it holds this logger's records
+    //! (another logger's stay for it).
     void flush();
 
     //! Writes the records held in the buffer (and a step block on its way) into the file of the
-    //! logger that opened one last, each at its place there, and leaves the buffer as it is: a
-    //! later flush writes the same bytes to the same place. For an end that cannot wait: only
-    //! pwrite, so it is async-signal-safe, and at any instant it keeps every record but the one
-    //! being added. Nothing without an open file.
+    //! logger whose they are, each at its place there, and leaves the buffer as it is: a later
+    //! flush writes the same bytes to the same place. For an end that cannot wait: only pwrite
+    //! and, when a write falls short, ftruncate back to the last whole record (both plain
+    //! system calls, async-signal-safe); a failure is otherwise ignored, nothing is printed. At
+    //! any instant it keeps every record but the one being added. Nothing without an open file.
     static void writeHeldRecords();
 
     void addText(int level, const char* msg, ...)
@@ -107,8 +122,18 @@ class Logger {
     };
 
     bool isEnabled(int level) const;
+    //! The text as a record holds it (printable): itself when no byte needs escaping, else its
+    //! escaped copy in store.
+    static Piece printablePiece(const char* text, std::size_t size, std::string& store);
+    //! Makes the buffer this logger's: the records of the one that held it go to its file first.
+    void takeBuffer();
     //! Buffers one record made of the pieces (flushing first when it does not fit).
     void addRecord(const Piece* pieces, int count);
+    //! Writes size bytes of whole records at their place at; true when all went out. Otherwise
+    //! cuts the file back to its last whole record (the last line end written when by_line,
+    //! else at), says so and closes the file.
+    bool writeOut(const char* data, std::size_t size, long long at, bool by_line);
+    //! Closes the file and drops the records held for it.
     void closeFile();
 };
 

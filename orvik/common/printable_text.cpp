@@ -18,19 +18,27 @@ std::string::size_type trimmedLength(const std::string& text) {
 
 }  // namespace
 
-std::string printable(const std::string& text) {
+std::size_t writePrintable(const char* text, const std::size_t size, char* out) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
+    char* p = out;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char ch = text[i];
+        if (isEscapedByte(ch)) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = kHex[c >> 4];
+            *p++ = kHex[c & 0x0f];
         } else {
-            out += ch;
+            *p++ = ch;
         }
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string printable(const std::string& text) {
+    std::string out(4 * text.size(), '\0');
+    out.resize(writePrintable(text.data(), text.size(), &out[0]));
     return out;
 }
 

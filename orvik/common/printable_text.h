@@ -10,8 +10,19 @@
 
 namespace orvik {
 
+// True for a byte that printable writes as \xNN: every byte below a blank (0x20) and every one
+// from 0x7f on.
+inline bool isEscapedByte(const char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u >= 0x7f;
+}
+
 // The text with every byte outside printable ASCII written as \xNN, for error lines.
 std::string printable(const std::string& text);
+
+// Writes the size bytes at text as printable does into out, which has room for 4 * size bytes;
+// gives the bytes written. For a caller that keeps its own buffer (the debug log).
+std::size_t writePrintable(const char* text, std::size_t size, char* out);
 
 // True when the text holds nothing but the white space that may end a server reply (blanks,
 // tabs, line feeds, carriage returns), or nothing at all. The same white space that

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -739,12 +741,38 @@ TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
 
     start({"--debug", "--log_dir", dir.path()}, false);
     const std::string err = parseErr("(init l ok)");
-    EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]\n", err);
+    EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]: " + std::strerror(ELOOP) + "\n",
+              err);
     EXPECT_FALSE(dlog.isOpen());
     struct stat st;
     EXPECT_NE(0, ::stat(target.c_str(), &st));
     // The session goes on without a log.
     EXPECT_TRUE(client.isServerAlive());
+}
+
+// Two coaches of one team share the default log path: the second says so and goes on without
+// a log, and the first one's log is neither emptied nor written by it.
+TEST_F(CoachAgentTest, DebugLogThatAnotherProgramWritesIsLeftAlone) {
+    const orvik_test::TemporaryFolder dir("orvik_coach_log_");
+    ASSERT_NE("", dir.path());
+    const std::string path = dir.file("Blue-coach.log");
+    orvik::Logger first;
+    ASSERT_TRUE(first.open(path));
+    const GameTime time(3, 0);
+    first.setLogFlag(&time, 1, true);
+    first.addText(1, "first");
+    first.flush();
+    const orvik_test::DebugLogReset reset;
+
+    start({"--debug", "--debug_system", "--log_dir", dir.path()}, false);
+    EXPECT_EQ("Blue coach:  Failed to open file [" + path +
+                  "]: another running program is writing it\n",
+              parseErr("(init l ok)"));
+    EXPECT_FALSE(dlog.isOpen());
+    EXPECT_TRUE(client.isServerAlive());
+    agent.parse(view(0).c_str());
+    dlog.flush();
+    EXPECT_EQ("3 1 T first\n", orvik_test::readFile(path));
 }
 
 TEST_F(CoachAgentTest, TeamGraphicTilesAreLimitedPerGameTime) {

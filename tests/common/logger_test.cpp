@@ -1,20 +1,75 @@
 #include "orvik/common/logger.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "orvik/geom/vector_2d.h"
+#include "support/captured_output.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 
 using orvik::GameTime;
 using orvik::Logger;
+
+namespace {
+
+// What the pwrite of this test program does while armed (only the logger calls it here):
+// before the next call, `during` runs once (as a signal handler would, in the middle of the
+// write); a write that would reach past `room` bytes of the file takes only the bytes below it,
+// and one at or past it fails with `error`, as a full disk or a file-size limit does.
+struct PwriteFake {
+    bool armed = false;
+    long long room = std::numeric_limits<long long>::max();
+    int error = ENOSPC;
+    std::function<void()> during;
+
+    void disarm() { *this = PwriteFake(); }
+};
+
+PwriteFake g_pwrite;
+
+// Disarms the fake however a test ends.
+struct PwriteFakeReset {
+    ~PwriteFakeReset() { g_pwrite.disarm(); }
+};
+
+}  // namespace
+
+// Takes the place of the C library's pwrite in this program (the library's logger calls it too).
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+    using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+    static const Pwrite system_pwrite = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, "pwrite"));
+    if (g_pwrite.armed) {
+        if (g_pwrite.during) {
+            const std::function<void()> during = g_pwrite.during;
+            g_pwrite.during = nullptr;
+            during();
+        }
+        if (offset >= g_pwrite.room) {
+            errno = g_pwrite.error;
+            return -1;
+        }
+        if (static_cast<long long>(offset + static_cast<off_t>(count)) > g_pwrite.room) {
+            count = static_cast<size_t>(g_pwrite.room - offset);
+        }
+    }
+    return system_pwrite(fd, buf, count, offset);
+}
 
 namespace {
 
@@ -365,4 +420,298 @@ TEST_F(LoggerTest, ARecordThatDoesNotFitIsWrittenInOrder) {
     log.addText(4, "last");
     log.flush();
     EXPECT_EQ(contents(), both + "12 4 T last\n");
+}
+
+// A record longer than the threshold that still fits the buffer is buffered behind the records
+// before it, not written ahead of them.
+TEST_F(LoggerTest, ARecordPastTheThresholdThatFitsTheBufferKeepsItsPlace) {
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "first");
+    const std::string long_text(Logger::FLUSH_THRESHOLD + 100, 'm');
+    log.addMessage(4, 0, 0, long_text.c_str(), nullptr);
+    log.addText(4, "last");
+    log.flush();
+    EXPECT_EQ(contents(),
+              "12 4 T first\n12 4 m 0.0000 0.0000 " + long_text + "\n12 4 T last\n");
+}
+
+// Outside text reaches the file as a terminal line shows it: one record, one line; printable
+// text is kept byte for byte.
+TEST_F(LoggerTest, OutsideTextIsEscapedOnItsLine) {
+    Logger log;
+    openWithLevel4(log);
+    const std::string heard = "(hear 1 1 our \"a\nb\x1b[2J\x7f\")";
+    log.addText(4, "heard [%s]", heard.c_str());
+    log.addMessage(4, 1, 2, "x\r\ny", "red");
+    log.addText(4, "kept %s", "(say \"ok ~!\")");
+    log.printDebugClientMessage(3, "m\nn\x1b");
+    log.flush();
+    EXPECT_EQ(contents(),
+              "%% step 3\n%% debug [m\\x0an\\x1b]\n"
+              "12 4 T heard [(hear 1 1 our \"a\\x0ab\\x1b[2J\\x7f\")]\n"
+              "12 4 m 1.0000 2.0000 (c red) x\\x0d\\x0ay\n"
+              "12 4 T kept (say \"ok ~!\")\n");
+}
+
+// A write that fails or falls short gives one line naming the log and the reason, leaves the
+// file on its last whole record, and stops the logging.
+TEST_F(LoggerTest, AWriteThatFailsCutsBackToAWholeRecordAndStops) {
+    const std::string a = "12 4 T aaaa\n";
+    const std::string long_text(Logger::BUFFER_SIZE, 'm');
+    const struct {
+        const char* name;
+        long long room;  // bytes the file takes
+        int error;
+        bool step_block;  // a step block first, else two records buffered
+        bool long_record;  // then a record longer than the buffer
+        std::string kept;
+    } cases[] = {
+        {"the first write fails", 0, EIO, false, false, ""},
+        {"cut inside the second record", 14, ENOSPC, false, false, a},
+        {"cut after the first record", 12, EFBIG, false, false, a},
+        {"cut inside a step block", 12, ENOSPC, true, false, ""},
+        {"cut inside a long record", 40, ENOSPC, false, true, a + a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        {
+            const PwriteFakeReset reset;
+            Logger log;
+            openWithLevel4(log);
+            g_pwrite.armed = true;
+            g_pwrite.room = c.room;
+            g_pwrite.error = c.error;
+            orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+            if (c.step_block) {
+                log.printDebugClientMessage(7, "abc");
+            }
+            log.addText(4, "aaaa");
+            log.addText(4, "aaaa");
+            if (c.long_record) {
+                log.addMessage(4, 0, 0, long_text.c_str(), nullptr);
+            }
+            log.flush();
+            EXPECT_FALSE(log.isOpen());
+            // Nothing more is written, nothing more is said.
+            g_pwrite.disarm();
+            log.addText(4, "dropped");
+            log.printDebugClientMessage(8, "dropped");
+            log.flush();
+            Logger::writeHeldRecords();
+            err = captured.err();
+        }
+        EXPECT_EQ("***ERROR*** Failed to write debug log [" + M_path +
+                      "]: " + std::strerror(c.error) + "; logging stops\n",
+                  err);
+        EXPECT_EQ(c.kept, contents());
+    }
+}
+
+// Under a file-size limit (SIGXFSZ ignored, as the programs run) the write past the limit fails
+// with EFBIG: the log keeps the whole records below the limit.
+TEST_F(LoggerTest, AFileSizeLimitEndsTheLogOnAWholeRecord) {
+    struct sigaction ignore, saved_action;
+    std::memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &saved_action));
+    struct rlimit saved_limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
+    std::string err;
+    {
+        Logger log;
+        openWithLevel4(log);
+        struct rlimit limit = saved_limit;
+        limit.rlim_cur = 1000;
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        const bool limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        const std::string payload(92, 'x');  // 100 characters per record
+        for (int i = 0; i < 30; ++i) {
+            log.addText(4, "%s", payload.c_str());
+        }
+        log.flush();
+        const bool open = log.isOpen();
+        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        sigaction(SIGXFSZ, &saved_action, nullptr);
+        err = captured.err();
+        ASSERT_TRUE(limited);
+        EXPECT_FALSE(open);
+    }
+    EXPECT_EQ("***ERROR*** Failed to write debug log [" + M_path + "]: " + std::strerror(EFBIG) +
+                  "; logging stops\n",
+              err);
+    std::string ten;
+    for (int i = 0; i < 10; ++i) {
+        ten += "12 4 T " + std::string(92, 'x') + "\n";
+    }
+    EXPECT_EQ(ten, contents());
+}
+
+// A hard end that comes while a step block is being written keeps the block and the records
+// behind it.
+TEST_F(LoggerTest, AHardEndDuringAStepBlocksWriteKeepsTheBlock) {
+    const PwriteFakeReset reset;
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "held");
+    std::string at_the_end;
+    g_pwrite.armed = true;
+    g_pwrite.during = [&] {
+        Logger::writeHeldRecords();
+        at_the_end = contents();
+    };
+    log.printDebugClientMessage(7, "abc");
+    EXPECT_EQ("%% step 7\n%% debug [abc]\n12 4 T held\n", at_the_end);
+}
+
+// With two loggers open, a hard end writes the held records into the file of the logger that
+// added them, whichever of the two was opened last or closed first.
+TEST_F(LoggerTest, AHardEndKeepsTheRecordsOfTheLoggerThatHoldsThem) {
+    const std::string other = M_path + ".other";
+    const struct {
+        const char* name;
+        int closed;    // 0 none, 1 the first logger, 2 the second, before the records
+        int adds;      // the logger that adds the records
+        bool before;   // the other logger adds a record first
+        std::string first, second;  // the two files after the hard end
+    } cases[] = {
+        {"the second closed first", 2, 1, false, "12 4 T rec\n", ""},
+        {"the first closed first", 1, 2, false, "", "12 4 T rec\n"},
+        {"both open, the first adds", 0, 1, false, "12 4 T rec\n", ""},
+        {"both open, the second adds", 0, 2, false, "", "12 4 T rec\n"},
+        {"both add, the first last", 0, 1, true, "12 4 T rec\n", "12 4 T before\n"},
+        {"both add, the second last", 0, 2, true, "12 4 T before\n", "12 4 T rec\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Logger> loggers[2] = {std::unique_ptr<Logger>(new Logger),
+                                              std::unique_ptr<Logger>(new Logger)};
+        ASSERT_TRUE(loggers[0]->open(M_path));
+        ASSERT_TRUE(loggers[1]->open(other));
+        for (auto& log : loggers) {
+            log->setLogFlag(&M_time, 4, true);
+        }
+        if (c.closed) {
+            loggers[c.closed - 1].reset();
+        }
+        if (c.before) {
+            loggers[2 - c.adds]->addText(4, "before");
+        }
+        loggers[c.adds - 1]->addText(4, "rec");
+        Logger::writeHeldRecords();
+        EXPECT_EQ(c.first, contents());
+        EXPECT_EQ(c.second, orvik_test::readFile(other));
+        // Held only: the loggers go without writing them again.
+        for (auto& log : loggers) {
+            if (log) log->clear();
+        }
+    }
+    std::remove(other.c_str());
+}
+
+// A log that another logger (another running program) holds is neither emptied nor written;
+// once it is let go, the next open takes it.
+TEST_F(LoggerTest, ALogThatAnotherHoldsIsNotWrittenOver) {
+    Logger first;
+    openWithLevel4(first);
+    first.addText(4, "first");
+    first.flush();
+    {
+        Logger second;
+        std::string reason;
+        EXPECT_FALSE(second.open(M_path, &reason));
+        EXPECT_EQ("another running program is writing it", reason);
+        EXPECT_FALSE(second.isOpen());
+        second.setLogFlag(&M_time, 4, true);
+        second.addText(4, "second");
+        second.flush();
+    }
+    first.addText(4, "again");
+    first.flush();
+    EXPECT_EQ("12 4 T first\n12 4 T again\n", contents());
+
+    first.open("");
+    Logger third;
+    EXPECT_TRUE(third.open(M_path));
+    EXPECT_EQ("", contents());
+}
+
+// A log that cannot be opened says why.
+TEST_F(LoggerTest, AFailedOpenGivesTheReason) {
+    const orvik_test::TemporaryFolder dir("orvik_logger_dir_");
+    ASSERT_NE(dir.path(), "");
+    const std::string link = dir.file("link");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(symlink(dir.file("target").c_str(), link.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.file("none/x.log"), std::strerror(ENOENT)},
+        {link, std::strerror(ELOOP)},
+        {dir.path(), std::strerror(EISDIR)},
+        {fifo, std::strerror(ENXIO)},  // no reader
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Logger log;
+        std::string reason;
+        EXPECT_FALSE(log.open(c.path, &reason));
+        EXPECT_EQ(c.reason, reason);
+    }
+    // A FIFO with a reader opens, and is no regular file.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Logger log;
+    std::string reason;
+    EXPECT_FALSE(log.open(fifo, &reason));
+    EXPECT_EQ("not a regular file", reason);
+    ::close(reader);
+}
+
+// A hard end whose write falls short leaves the file on its last whole record, and writes no
+// record behind a step block it could not write whole; it prints nothing.
+TEST_F(LoggerTest, AHardEndThatFallsShortEndsOnAWholeRecord) {
+    const std::string a = "12 4 T aaaa\n";
+    const std::string block = "%% step 7\n%% debug [abc]\n";
+    const struct {
+        const char* name;
+        long long room;
+        bool block_on_its_way;
+        std::string kept;
+    } cases[] = {
+        {"cut inside the second record", 14, false, a},
+        {"cut inside the block", 12, true, ""},
+        {"cut inside the records behind the block", 27, true, block},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PwriteFakeReset reset;
+        Logger log;
+        openWithLevel4(log);
+        log.addText(4, "aaaa");
+        log.addText(4, "aaaa");
+        std::string at_the_end;
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        g_pwrite.armed = true;
+        g_pwrite.room = c.room;
+        if (c.block_on_its_way) {
+            g_pwrite.during = [&] {
+                Logger::writeHeldRecords();
+                at_the_end = contents();
+                // The program would be gone: the block's own write finds room.
+                g_pwrite.room = std::numeric_limits<long long>::max();
+            };
+            log.printDebugClientMessage(7, "abc");
+        } else {
+            Logger::writeHeldRecords();
+            at_the_end = contents();
+        }
+        g_pwrite.disarm();
+        EXPECT_EQ("", captured.err());
+        EXPECT_EQ(c.kept, at_the_end);
+        log.clear();
+    }
 }

@@ -11,6 +11,24 @@ TEST(PrintableTextTest, UnprintableBytesAreEscaped) {
               "a\\x09b\\x0ac\\x7f\\xff ok");
 }
 
+// Every byte below a blank is escaped, 0x1f included, and from the blank on printable ASCII is
+// kept up to 0x7e.
+TEST(PrintableTextTest, TheEscapedBytes) {
+    static const char kHex[] = "0123456789abcdef";
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const std::string byte(1, static_cast<char>(c));
+        const bool escaped = c < 0x20 || c >= 0x7f;
+        EXPECT_EQ(escaped, orvik::isEscapedByte(byte[0]));
+        const std::string expected =
+            escaped ? std::string("\\x") + kHex[c >> 4] + kHex[c & 0x0f] : byte;
+        EXPECT_EQ(expected, orvik::printable(byte));
+        char out[4];
+        EXPECT_EQ(expected, std::string(out, orvik::writePrintable(byte.data(), 1, out)));
+    }
+    EXPECT_EQ("\\x1f \\x7f~", orvik::printable("\x1f \x7f~"));
+}
+
 TEST(PrintableTextTest, ServerTextOnALine) {
     const std::string longest = "(error " + std::string(120, 'x') + ")";
     const struct {
