@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 #include "support/process.h"
@@ -16,14 +17,12 @@
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
+using orvik_test::kEventWait;
 using orvik_test::occurrences;
 using orvik_test::ProcessResult;
 using orvik_test::StandInServer;
 
 namespace {
-
-// Generous: only a program that truly hangs outlasts it.
-const int kEventWait = 60000;
 
 const char* const kStoppedView = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))";
 // The record each stopped view writes.
