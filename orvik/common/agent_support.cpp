@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "orvik/param/cmd_line_parser.h"
 #include "orvik/param/conf_file_parser.h"
@@ -46,7 +48,11 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
 
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {
     if (!isSupportedClientVersion(version)) {
-        std::cerr << "Unsupported client version: " << version << std::endl;
+        std::ostringstream supported;
+        supported << std::fixed << std::setprecision(1) << " (the " << program
+                  << " supports versions from " << MIN_CLIENT_VERSION << " to below "
+                  << CLIENT_VERSION_LIMIT << ")";
+        std::cerr << "Unsupported client version: " << version << supported.str() << std::endl;
         return false;
     }
     if (!isSafeTeamName(team_name)) {
@@ -97,7 +103,8 @@ TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_
 }
 
 bool isSupportedClientVersion(const double version) {
-    return std::isfinite(version) && 1.0 <= version && version < 14.0;
+    return std::isfinite(version) && MIN_CLIENT_VERSION <= version &&
+           version < CLIENT_VERSION_LIMIT;
 }
 
 std::string noSessionMessage(const std::string& host, const int port, const std::string& reason) {

@@ -30,7 +30,8 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 
 // The start-up checks both agents apply to their options: the client version (refused with
-// "Unsupported client version: " and the version) and the team name (refused with
+// "Unsupported client version: " and the version, then the versions the program supports:
+// " (the coach supports versions from 1.0 to below 14.0)") and the team name (refused with
 // "<program>: ***ERROR*** refused team name [...]" and the rule). False after a refusal.
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program);
 
@@ -54,8 +55,12 @@ enum class TimeStep {
 TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_stopped,
                           const bool by_see_global);
 
-// True for a protocol version a client may announce: a finite value with 1.0 <= version < 14.0
-// (NaN and the infinities fail).
+// The protocol versions a client may announce: from the first to below the limit.
+constexpr double MIN_CLIENT_VERSION = 1.0;
+constexpr double CLIENT_VERSION_LIMIT = 14.0;
+
+// True for a protocol version a client may announce: a finite value with
+// MIN_CLIENT_VERSION <= version < CLIENT_VERSION_LIMIT (NaN and the infinities fail).
 bool isSupportedClientVersion(const double version);
 
 // True for a compression level the agents ask the server for: 1 to 9 (0 asks for none).

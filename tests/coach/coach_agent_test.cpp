@@ -134,18 +134,22 @@ TEST(CoachAgentInitTest, VersionRange) {
         bool ok;
         const char* err;
     } cases[] = {
-        {"14.0", false, "Unsupported client version: 14\n"},
-        {"0.5", false, "Unsupported client version: 0.5\n"},
-        {"nan", false, "Unsupported client version: nan\n"},
+        {"14.0", false, "Unsupported client version: 14"},
+        {"0.5", false, "Unsupported client version: 0.5"},
+        {"nan", false, "Unsupported client version: nan"},
         {"13.9", true, ""},
         {"1.0", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        // A refusal names the program and the versions it supports.
+        const std::string err =
+            c.ok ? ""
+                 : c.err + std::string(" (the coach supports versions from 1.0 to below 14.0)\n");
         TestCoach agent;
         const InitResult r = initWith(agent, {"-v", c.version});
         EXPECT_EQ(c.ok, r.ok);
-        EXPECT_EQ(c.err, r.err);
+        EXPECT_EQ(err, r.err);
     }
 }
 

@@ -619,7 +619,9 @@ TEST_F(TrainerProgramTest, UnsupportedVersionsAreRefused) {
         const ProcessResult r =
             orvik_test::runProcess(trainerArgs(server, {"--version", version}), kWait);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
+        EXPECT_EQ(std::string("Unsupported client version: ") + version +
+                      " (the trainer supports versions from 1.0 to below 14.0)\n",
+                  r.err);
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }

@@ -562,22 +562,27 @@ TEST(TrainerAgentInitTest, VersionRange) {
         {"13", true, ""},
         {"1.0", true, ""},
         {"13.99", true, ""},
-        {"14.0", false, "Unsupported client version: 14\n"},
-        {"0.5", false, "Unsupported client version: 0.5\n"},
-        {"nan", false, "Unsupported client version: nan\n"},
-        {"-nan", false, "Unsupported client version: -nan\n"},
-        {"inf", false, "Unsupported client version: inf\n"},
-        {"-inf", false, "Unsupported client version: -inf\n"},
+        {"14.0", false, "Unsupported client version: 14"},
+        {"0.5", false, "Unsupported client version: 0.5"},
+        {"nan", false, "Unsupported client version: nan"},
+        {"-nan", false, "Unsupported client version: -nan"},
+        {"inf", false, "Unsupported client version: inf"},
+        {"-inf", false, "Unsupported client version: -inf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        // A refusal names the program and the versions it supports.
+        const std::string err =
+            c.accepted
+                ? ""
+                : c.err + std::string(" (the trainer supports versions from 1.0 to below 14.0)\n");
         BasicClient client;
         client.setServerAlive(true);
         TestTrainer agent;
         const char* argv[] = {"orvik_trainer", "--version", c.version};
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
-        EXPECT_EQ(c.err, captured.err());
+        EXPECT_EQ(err, captured.err());
         EXPECT_EQ(c.accepted, client.isServerAlive());
     }
 }
