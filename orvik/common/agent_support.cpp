@@ -37,13 +37,16 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
         return false;
     }
 
+    bool refused = false;
     if (!config_file.empty()) {
         ConfFileParser conf_parser(config_file, ":=", "");
         conf_parser.parse(agent_map);
+        refused = conf_parser.refusedValue();
     }
 
     cmd_parser.parse(agent_map);
-    return true;
+    // The refusal's line has named the option, the value and what it takes.
+    return !refused && !cmd_parser.refusedValue();
 }
 
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {
@@ -74,7 +77,8 @@ bool readSampleOptions(CmdLineParser& cmd_parser, const char* program) {
         my_params.printHelp(std::cout, true);
         return false;
     }
-    if (cmd_parser.failed()) {
+    // A refused value has had its line, and the program stops: its option is no unsupported one.
+    if (cmd_parser.failed() && !cmd_parser.refusedValue()) {
         std::cerr << program << ": ***WARNING*** detected unsupported options: ";
         cmd_parser.print(std::cerr);
         std::cerr << std::endl;

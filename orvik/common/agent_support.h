@@ -25,7 +25,8 @@ inline bool fitsInt(const long value) { return INT_MIN <= value && value <= INT_
 // The option handling both agents share: a "System options" map with "help" and the
 // configuration-file option (config_option, described by config_description), parsed from the
 // command line; with help, the help of both maps on standard output and false. Otherwise the
-// named file fills agent_map, then the command line does (so it wins), and the result is true.
+// named file fills agent_map, then the command line does (so it wins), and the result is true,
+// unless an option of either refused a value (its line says which, see reportRefusedValue).
 bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 
@@ -37,7 +38,8 @@ bool checkAgentOptions(const double version, const std::string& team_name, const
 
 // The sample agents' own (empty, unnamed) option map: with "help" on the command line its help
 // on standard output and false; otherwise true, after a warning
-// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over.
+// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over (none
+// when an option refused a value: that line has been printed, and the program stops).
 bool readSampleOptions(CmdLineParser& cmd_parser, const char* program);
 
 // How a message's cycle moved an agent's current time (see advanceAgentTime).
