@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs when they are missing (only as root).
+# Installs the Debian packages the build needs when they are missing (only as root). All it and
+# the package manager print goes to standard error, whoever calls it: standard output belongs to
+# the caller (run.sh hands it to the program it starts).
 set -euo pipefail
+exec 1>&2
 packages=(cmake make g++ pkgconf zlib1g-dev libboost-dev libgtest-dev libbenchmark-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -358,7 +358,8 @@ void CoachAgent::parse(const char* msg) {
         analyzeWarning(msg);
     } else if (startsWith(msg, "(score ")) {
         analyzeScore(msg);
-    } else if (startsWith(msg, "(init ")) {
+    } else if (startsWith(msg, "(init ") || (!sessionBegun() && startsWith(msg, "(reconnect "))) {
+        // Before the session a reconnect answers the init as well: a refusal of it.
         analyzeInit(msg);
     } else if (startsWith(msg, "(include ")) {
         analyzeInclude(msg);
@@ -592,15 +593,33 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
                   << printableReply(msg) << std::endl;
         return;
     }
-    if (!named_theirs.empty()) {
-        setKnownTeamName(M_worldmodel.theirSide(), named_theirs, M_impl->M_visual, M_worldmodel);
+    if (named_theirs.empty()) {
+        return;
     }
+    // The views place the other team by the name they gave its side: a reply that renamed it
+    // would make every later view's opponents a third team.
+    const GlobalVisualSensor& visual = M_impl->M_visual;
+    const std::string& seen_theirs =
+        M_worldmodel.theirSide() == LEFT ? visual.teamNameLeft() : visual.teamNameRight();
+    if (!seen_theirs.empty()) {
+        if (seen_theirs != named_theirs) {
+            std::cerr << ours << " coach: " << M_worldmodel.time()
+                      << " ***WARNING*** ignored team names that contradict the teams seen. "
+                      << printableReply(msg) << std::endl;
+        }
+        return;
+    }
+    setKnownTeamName(M_worldmodel.theirSide(), named_theirs, M_impl->M_visual, M_worldmodel);
 }
 
 void CoachAgent::analyzeInit(const char* msg) {
     SideID our_side = NEUTRAL;
     const InitReply reply = readInitReply(msg, &our_side);
-    if (reply != InitReply::OnlineCoach) {
+    if (reply == InitReply::OnlineCoach && sessionBegun()) {
+        analyzeSecondAccept(msg, our_side);
+        return;
+    }
+    if (reply != InitReply::OnlineCoach || startFailed()) {
         // A bare "(init " refusing the init has nothing to show: the failed-start line says it.
         if (sessionBegun() || !onlyWhiteSpace(msg + std::strlen("(init"))) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
@@ -609,6 +628,9 @@ void CoachAgent::analyzeInit(const char* msg) {
         if (sessionBegun()) {
             // No answer to our init: the server's port speaks of a session we do not have.
             failSession();
+        } else if (startFailed()) {
+            // A reply after the one that ended the start (in the same drain), an accept
+            // among them: the start stays failed, and its line said why, once.
         } else if (reply != InitReply::NotAccepted) {
             failStartAtWrongPort(reply, InitReply::OnlineCoach, ServerParam::i().onlineCoachPort());
         } else {
@@ -634,6 +656,20 @@ void CoachAgent::analyzeInit(const char* msg) {
         CoachCompressionCommand com(M_config.compression());
         sendCommand(com);
     }
+}
+
+void CoachAgent::analyzeSecondAccept(const char* msg, const SideID side) {
+    if (side == M_worldmodel.ourSide()) {
+        // The same accept again (a datagram sent twice): the session stands as it is.
+        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                  << " ***WARNING*** ignored a second init reply. " << printableReply(msg)
+                  << std::endl;
+        return;
+    }
+    // Our team on the other side: the server contradicts the session it began.
+    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+              << " received unexpected init message. " << quotedReply(msg) << std::endl;
+    failSession();
 }
 
 void CoachAgent::openDebugLog() {

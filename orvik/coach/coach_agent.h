@@ -96,13 +96,16 @@ class CoachAgent : public SoccerAgent {
     void analyzeOK(const char* msg);
     void analyzeOKTeamGraphic(const char* msg);
     // The coach's own name and side come from its options and its init reply, and no reply
-    // changes them: a team-names reply that agrees with them gives the other side's name, one
-    // that contradicts them is ignored with a warning, and before the init reply (no side yet)
-    // any is ignored.
+    // changes them: a team-names reply that agrees with them gives the other side's name when
+    // no view has named that side (a name the views gave stays), one that contradicts them or
+    // the views is ignored with a warning, and before the init reply (no side yet) any is
+    // ignored.
     void analyzeTeamNames(const char* msg);
-    // An init reply: our own port's accept begins the session. Any other before it ends the
-    // start (failStart, or failStartAtWrongPort for another kind of port's accept); any other
-    // inside the session ends that as a failure (failSession).
+    // An init reply: our own port's accept begins the session, once. Any other before it ends
+    // the start (failStart, or failStartAtWrongPort for another kind of port's accept); inside
+    // the session the same accept again changes nothing but a warning, and any other (our
+    // accept with the other side among them) ends the session as a failure (failSession).
+    // Before the session a "(reconnect ...)" is a refusal as well.
     void analyzeInit(const char* msg);
     void analyzeError(const char* msg);
     void analyzeWarning(const char* msg);
@@ -115,6 +118,8 @@ class CoachAgent : public SoccerAgent {
     // The one way out for the coach's texts: true when the text was sent; an empty text (a
     // refused command) is not.
     bool send(const std::string& text);
+    // Our own port's accept inside the session (see analyzeInit); side is the one it names.
+    void analyzeSecondAccept(const char* msg, const SideID side);
     void openDebugLog();
 };
 

@@ -12,7 +12,7 @@ namespace {
 // The registration position of each option, in member order.
 constexpr int REGISTRATION_POSITIONS[] = {
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     no,
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -32,7 +32,7 @@ constexpr int DEBUG_SWITCH_POSITIONS[] = {
 #define ORVIK_CC_POSITION_S(no)
 #define ORVIK_CC_POSITION_D(no) no,
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_POSITION_##kind(no)
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -59,7 +59,7 @@ const CoachConfig::DebugSwitch CoachConfig::DEBUG_SWITCHES[CoachConfig::DEBUG_SW
 #define ORVIK_CC_SWITCH_S(member, name, level)
 #define ORVIK_CC_SWITCH_D(member, name, level) {name, level, &CoachConfig::member},
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_SWITCH_##kind(member, name, level)
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -77,7 +77,7 @@ void CoachConfig::setDefaultParam() {
 #define ORVIK_CC_ASSIGN_S(member, constant) member = false;
 #define ORVIK_CC_ASSIGN_D(member, constant) member = false;
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_ASSIGN_##kind(member, constant)
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -91,23 +91,32 @@ void CoachConfig::createParamMap(ParamMap& param_map) {
     typedef void (*Register)(CoachConfig&, ParamMap::Registrar&);
     Register registers[OPTION_COUNT + 1] = {};
 
-#define ORVIK_CC_REG_V(no, member, name, short_name)               \
-    registers[no] = [](CoachConfig& c, ParamMap::Registrar& reg) { \
-        reg(name, short_name, &c.member, "");                      \
+// An int option takes its range as a further argument; the other types take none.
+#define ORVIK_CC_RANGE_int(range) , range
+#define ORVIK_CC_RANGE_double(range)
+#define ORVIK_CC_RANGE_bool(range)
+#define ORVIK_CC_RANGE_str(range)
+#define ORVIK_CC_REG_V(no, type, member, name, short_name, range)          \
+    registers[no] = [](CoachConfig& c, ParamMap::Registrar& reg) {         \
+        reg(name, short_name, &c.member, "" ORVIK_CC_RANGE_##type(range)); \
     };
-#define ORVIK_CC_REG_S(no, member, name, short_name)               \
+#define ORVIK_CC_REG_S(no, type, member, name, short_name, range)  \
     registers[no] = [](CoachConfig& c, ParamMap::Registrar& reg) { \
         reg(name, short_name, BoolSwitch(&c.member), "");          \
     };
 #define ORVIK_CC_REG_D ORVIK_CC_REG_S
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
-    ORVIK_CC_REG_##kind(no, member, name, short_name)
+                           level, range)                                                      \
+    ORVIK_CC_REG_##kind(no, type, member, name, short_name, range)
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
 #undef ORVIK_CC_REG_D
 #undef ORVIK_CC_REG_S
 #undef ORVIK_CC_REG_V
+#undef ORVIK_CC_RANGE_str
+#undef ORVIK_CC_RANGE_bool
+#undef ORVIK_CC_RANGE_double
+#undef ORVIK_CC_RANGE_int
 
     ParamMap::Registrar& reg = param_map.add();
     for (std::size_t no = 1; no <= OPTION_COUNT; ++no) {

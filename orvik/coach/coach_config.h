@@ -23,7 +23,7 @@ class CoachConfig {
 #define ORVIK_CC_CONST_S(type, constant, value)
 #define ORVIK_CC_CONST_D(type, constant, value)
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_CONST_##kind(type, constant, value)
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -38,7 +38,7 @@ class CoachConfig {
     // The number of options, all registered by createParamMap.
     static constexpr std::size_t OPTION_COUNT = 0
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     +1
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -55,7 +55,7 @@ class CoachConfig {
 #define ORVIK_CC_COUNT_S
 #define ORVIK_CC_COUNT_D +1
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_COUNT_##kind
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -72,7 +72,7 @@ class CoachConfig {
 #define ORVIK_CC_T_int int
 #define ORVIK_CC_T_bool bool
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_T_##type member{};
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION
@@ -100,7 +100,7 @@ class CoachConfig {
 #define ORVIK_CC_RET_int int
 #define ORVIK_CC_RET_bool bool
 #define ORVIK_COACH_OPTION(no, kind, type, member, name, short_name, getter, constant, value, \
-                           level)                                                             \
+                           level, range)                                                      \
     ORVIK_CC_RET_##type getter() const { return member; }
 #include "orvik/coach/coach_config.def"
 #undef ORVIK_COACH_OPTION

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "orvik/param/cmd_line_parser.h"
 #include "orvik/param/conf_file_parser.h"
@@ -35,18 +37,25 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
         return false;
     }
 
+    bool refused = false;
     if (!config_file.empty()) {
         ConfFileParser conf_parser(config_file, ":=", "");
         conf_parser.parse(agent_map);
+        refused = conf_parser.refusedValue();
     }
 
     cmd_parser.parse(agent_map);
-    return true;
+    // The refusal's line has named the option, the value and what it takes.
+    return !refused && !cmd_parser.refusedValue();
 }
 
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {
     if (!isSupportedClientVersion(version)) {
-        std::cerr << "Unsupported client version: " << version << std::endl;
+        std::ostringstream supported;
+        supported << std::fixed << std::setprecision(1) << " (the " << program
+                  << " supports versions from " << MIN_CLIENT_VERSION << " to below "
+                  << CLIENT_VERSION_LIMIT << ")";
+        std::cerr << "Unsupported client version: " << version << supported.str() << std::endl;
         return false;
     }
     if (!isSafeTeamName(team_name)) {
@@ -68,7 +77,8 @@ bool readSampleOptions(CmdLineParser& cmd_parser, const char* program) {
         my_params.printHelp(std::cout, true);
         return false;
     }
-    if (cmd_parser.failed()) {
+    // A refused value has had its line, and the program stops: its option is no unsupported one.
+    if (cmd_parser.failed() && !cmd_parser.refusedValue()) {
         std::cerr << program << ": ***WARNING*** detected unsupported options: ";
         cmd_parser.print(std::cerr);
         std::cerr << std::endl;
@@ -97,7 +107,8 @@ TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_
 }
 
 bool isSupportedClientVersion(const double version) {
-    return std::isfinite(version) && 1.0 <= version && version < 14.0;
+    return std::isfinite(version) && MIN_CLIENT_VERSION <= version &&
+           version < CLIENT_VERSION_LIMIT;
 }
 
 std::string noSessionMessage(const std::string& host, const int port, const std::string& reason) {

@@ -25,18 +25,21 @@ inline bool fitsInt(const long value) { return INT_MIN <= value && value <= INT_
 // The option handling both agents share: a "System options" map with "help" and the
 // configuration-file option (config_option, described by config_description), parsed from the
 // command line; with help, the help of both maps on standard output and false. Otherwise the
-// named file fills agent_map, then the command line does (so it wins), and the result is true.
+// named file fills agent_map, then the command line does (so it wins), and the result is true,
+// unless an option of either refused a value (its line says which, see reportRefusedValue).
 bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 
 // The start-up checks both agents apply to their options: the client version (refused with
-// "Unsupported client version: " and the version) and the team name (refused with
+// "Unsupported client version: " and the version, then the versions the program supports:
+// " (the coach supports versions from 1.0 to below 14.0)") and the team name (refused with
 // "<program>: ***ERROR*** refused team name [...]" and the rule). False after a refusal.
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program);
 
 // The sample agents' own (empty, unnamed) option map: with "help" on the command line its help
 // on standard output and false; otherwise true, after a warning
-// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over.
+// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over (none
+// when an option refused a value: that line has been printed, and the program stops).
 bool readSampleOptions(CmdLineParser& cmd_parser, const char* program);
 
 // How a message's cycle moved an agent's current time (see advanceAgentTime).
@@ -54,8 +57,12 @@ enum class TimeStep {
 TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_stopped,
                           const bool by_see_global);
 
-// True for a protocol version a client may announce: a finite value with 1.0 <= version < 14.0
-// (NaN and the infinities fail).
+// The protocol versions a client may announce: from the first to below the limit.
+constexpr double MIN_CLIENT_VERSION = 1.0;
+constexpr double CLIENT_VERSION_LIMIT = 14.0;
+
+// True for a protocol version a client may announce: a finite value with
+// MIN_CLIENT_VERSION <= version < CLIENT_VERSION_LIMIT (NaN and the infinities fail).
 bool isSupportedClientVersion(const double version);
 
 // True for a compression level the agents ask the server for: 1 to 9 (0 asks for none).

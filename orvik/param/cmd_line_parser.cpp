@@ -77,6 +77,7 @@ bool CmdLineParser::parse(ParamMap& param_map) {
         }
 
         if (param->isSwitch()) {
+            // The empty text always sets a switch.
             param->analyze(std::string());
             M_parsed_option_names.push_back(param->longName());
             it = M_args.erase(it);
@@ -95,6 +96,7 @@ bool CmdLineParser::parse(ParamMap& param_map) {
             M_args.erase(it);
             it = M_args.erase(value_it);
         } else {
+            noteRefusedValue();
             std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
                       << *value_it << "]" << std::endl;
             ++it;

@@ -93,6 +93,7 @@ bool ConfFileParser::parse(ParamMap& param_map) {
         }
 
         if (!param->analyze(value)) {
+            noteRefusedValue();
             std::cerr << "***ERROR*** ConfFileParser. "
                       << "Parse error at line " << line_count << " name=[" << name << "] value=["
                       << value << "]" << std::endl;

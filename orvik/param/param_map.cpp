@@ -24,6 +24,21 @@ bool isFalseWord(const std::string& s) {
 
 }  // namespace
 
+void reportRefusedValue(const ParamEntity& param, const std::string& value_str) {
+    std::cerr << "***ERROR*** refused value [" << printable(value_str) << "] of option "
+              << param.longName() << ": not " << param.expectedValue() << std::endl;
+}
+
+std::string IntRange::describe() const {
+    if (M_min == INT_MIN && M_max == INT_MAX) {
+        return "an integer";
+    }
+    if (M_max == INT_MAX) {
+        return "an integer of " + std::to_string(M_min) + " or more";
+    }
+    return "an integer from " + std::to_string(M_min) + " to " + std::to_string(M_max);
+}
+
 ParamEntity::ParamEntity(const std::string& long_name, const std::string& short_name,
                          const char* description)
     : M_long_name(long_name),
@@ -60,24 +75,22 @@ ParamGeneric<bool>::ParamGeneric(const std::string& long_name, const std::string
 }
 
 bool ParamGeneric<bool>::analyze(const std::string& value_str) {
-    if (value_str.empty()) {
-        return false;
-    }
-
     bool value = false;
     if (isTrueWord(value_str)) {
         value = true;
     } else if (isFalseWord(value_str)) {
         value = false;
     } else {
-        std::cerr << sourceName() << ':' << __LINE__
-                  << " ***ERROR*** Unexpected value string: type bool. [" << printable(value_str)
-                  << "]" << std::endl;
+        reportRefusedValue(*this, value_str);
         return false;
     }
 
     *M_value_ptr = M_negate ? !value : value;
     return true;
+}
+
+std::string ParamGeneric<bool>::expectedValue() const {
+    return "one of true, on, 1, yes, false, off, 0, no";
 }
 
 std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const {
@@ -103,14 +116,16 @@ bool ParamSwitch::analyze(const std::string& value_str) {
     } else if (isFalseWord(value_str)) {
         value = false;
     } else {
-        std::cerr << sourceName() << ':' << __LINE__
-                  << " ***ERROR*** Unexpected value string: type switch. [" << printable(value_str)
-                  << "]" << std::endl;
+        reportRefusedValue(*this, value_str);
         return false;
     }
 
     *M_value_ptr = M_negate ? !value : value;
     return true;
+}
+
+std::string ParamSwitch::expectedValue() const {
+    return "empty or one of true, on, 1, yes, false, off, 0, no";
 }
 
 std::ostream& ParamSwitch::printFormat(std::ostream& os) const {
@@ -156,6 +171,18 @@ ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_nam
                                                      const char* description) {
     return registerEntity<ParamGeneric<int> >(*this, M_param_map, long_name, short_name, !value,
                                               value, description);
+}
+
+ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,
+                                                     const std::string& short_name, int* value,
+                                                     const char* description,
+                                                     const IntRange& range) {
+    if (!value) {
+        std::cerr << "***ERROR*** detected null pointer for the option " << long_name << std::endl;
+        return *this;
+    }
+    M_param_map.add(ParamPtr(new ParamRangedInt(long_name, short_name, value, description, range)));
+    return *this;
 }
 
 ParamMap::Registrar& ParamMap::Registrar::operator()(const std::string& long_name,

@@ -4,6 +4,7 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cassert>
+#include <climits>
 #include <iostream>
 #include <map>
 #include <string>
@@ -34,8 +35,14 @@ class ParamEntity {
 
     virtual bool isSwitch() const { return false; }
 
-    // Converts the text into the bound variable; true on success.
+    // Converts the text into the bound variable; true on success. A text that does not read as
+    // the option's type, or names a value outside its range, leaves the variable unchanged and
+    // writes the refusal line (reportRefusedValue).
     virtual bool analyze(const std::string& value_str) = 0;
+
+    // The values the option takes, as the refusal line names them ("an integer from 1 to
+    // 65535").
+    virtual std::string expectedValue() const = 0;
 
     // The usage form: "--long [ -short ]" plus " <Value>" for valued options.
     virtual std::ostream& printFormat(std::ostream& os) const;
@@ -44,6 +51,44 @@ class ParamEntity {
 };
 
 typedef boost::shared_ptr<ParamEntity> ParamPtr;
+
+// The one line for a value an option refused, whatever the option and the source:
+// "***ERROR*** refused value [TEXT] of option NAME: not " and the option's expectedValue, on
+// standard error; the text is escaped as printable gives it.
+void reportRefusedValue(const ParamEntity& param, const std::string& value_str);
+
+// The values an int option takes: from min to max, both included; every int by default.
+class IntRange {
+  private:
+    int M_min;
+    int M_max;
+
+  public:
+    IntRange() : M_min(INT_MIN), M_max(INT_MAX) {}
+    IntRange(const int min, const int max) : M_min(min), M_max(max) { assert(min <= max); }
+    static IntRange atLeast(const int min) { return IntRange(min, INT_MAX); }
+
+    bool contains(const int value) const { return M_min <= value && value <= M_max; }
+    // "an integer", "an integer of 1 or more", "an integer from 1 to 65535".
+    std::string describe() const;
+};
+
+// The words of the values a valued option of type T takes (int and double; the others have
+// their own).
+template <typename T>
+std::string describeValueType();
+template <>
+inline std::string describeValueType<int>() {
+    return IntRange().describe();
+}
+template <>
+inline std::string describeValueType<double>() {
+    return "a number";
+}
+template <>
+inline std::string describeValueType<std::string>() {
+    return "a text";
+}
 
 // A valued option of type T (int, double, std::string; bool is specialised below).
 template <typename T>
@@ -59,17 +104,26 @@ class ParamGeneric : public ParamEntity {
     }
 
     bool analyze(const std::string& value_str) override {
-        try {
-            *M_value_ptr = boost::lexical_cast<T>(value_str);
-            return true;
-        } catch (const boost::bad_lexical_cast& e) {
-            std::cerr << e.what() << "  [" << printable(value_str) << "]" << std::endl;
+        T value{};
+        if (!readValue(value_str, &value)) {
+            reportRefusedValue(*this, value_str);
             return false;
         }
+        *M_value_ptr = value;
+        return true;
     }
+
+    std::string expectedValue() const override { return describeValueType<T>(); }
 
     std::ostream& printValue(std::ostream& os) const override {
         return printValueImpl(os, *M_value_ptr);
+    }
+
+  protected:
+    // Reads the whole text as a T (the formatted extraction of the type, leading white space
+    // not skipped, every character consumed); false, *value unspecified, when it does not.
+    virtual bool readValue(const std::string& value_str, T* value) const {
+        return boost::conversion::try_lexical_convert(value_str, *value);
     }
 
   private:
@@ -87,6 +141,25 @@ class ParamGeneric : public ParamEntity {
 template <>
 bool ParamGeneric<std::string>::analyze(const std::string& value_str);
 
+// An int option whose values lie in a range: any other value is refused as a text that is no
+// int is.
+class ParamRangedInt : public ParamGeneric<int> {
+  private:
+    IntRange M_range;
+
+  public:
+    ParamRangedInt(const std::string& long_name, const std::string& short_name, int* value_ptr,
+                   const char* description, const IntRange& range)
+        : ParamGeneric<int>(long_name, short_name, value_ptr, description), M_range(range) {}
+
+    std::string expectedValue() const override { return M_range.describe(); }
+
+  protected:
+    bool readValue(const std::string& value_str, int* value) const override {
+        return ParamGeneric<int>::readValue(value_str, value) && M_range.contains(*value);
+    }
+};
+
 // A bool option taking a value word; with M_negate the variable receives the inverse.
 template <>
 class ParamGeneric<bool> : public ParamEntity {
@@ -101,6 +174,7 @@ class ParamGeneric<bool> : public ParamEntity {
                  const NegateBool& value, const char* description);
 
     bool analyze(const std::string& value_str) override;
+    std::string expectedValue() const override;
     std::ostream& printValue(std::ostream& os) const override;
 };
 
@@ -120,6 +194,7 @@ class ParamSwitch : public ParamEntity {
 
     bool isSwitch() const override { return true; }
     bool analyze(const std::string& value_str) override;
+    std::string expectedValue() const override;
     std::ostream& printFormat(std::ostream& os) const override;
     std::ostream& printValue(std::ostream& os) const override;
 };
@@ -171,6 +246,9 @@ class ParamMap {
                               bool* value, const char* description);
         Registrar& operator()(const std::string& long_name, const std::string& short_name,
                               int* value, const char* description);
+        // An int option whose values lie in the range (ParamRangedInt).
+        Registrar& operator()(const std::string& long_name, const std::string& short_name,
+                              int* value, const char* description, const IntRange& range);
         Registrar& operator()(const std::string& long_name, const std::string& short_name,
                               double* value, const char* description);
         Registrar& operator()(const std::string& long_name, const std::string& short_name,

@@ -367,12 +367,21 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
 
 void TrainerAgent::analyzeInit(const char* msg) {
     const InitReply reply = readInitReply(msg, nullptr);
-    if (reply != InitReply::Trainer) {
+    if (reply == InitReply::Trainer && sessionBegun()) {
+        // The same accept again (a datagram sent twice): the session stands as it is.
+        std::cerr << "trainer: " << currentTime() << " ***WARNING*** ignored a second init reply. "
+                  << printableReply(msg) << std::endl;
+        return;
+    }
+    if (reply != InitReply::Trainer || startFailed()) {
         std::cerr << "trainer: Failed to init trainer.. init reply message=[" << quotedReply(msg)
                   << "]" << std::endl;
         if (sessionBegun()) {
             // No answer to our init: the server's port speaks of a session we do not have.
             failSession();
+        } else if (startFailed()) {
+            // A reply after the one that ended the start (in the same drain), an accept
+            // among them: the start stays failed, and its line said why, once.
         } else if (reply != InitReply::NotAccepted) {
             failStartAtWrongPort(reply, InitReply::Trainer, ServerParam::i().trainerPort());
         } else {

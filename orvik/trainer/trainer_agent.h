@@ -69,9 +69,10 @@ class TrainerAgent : public SoccerAgent {
     void analyzeSeeGlobal(const char* msg);
     void analyzeHear(const char* msg);
     void analyzeHearReferee(const char* msg);
-    // An init reply: our own port's accept begins the session. Any other before it ends the
-    // start (failStart, or failStartAtWrongPort for another kind of port's accept); any other
-    // inside the session ends that as a failure (failSession).
+    // An init reply: our own port's accept begins the session, once. Any other before it ends
+    // the start (failStart, or failStartAtWrongPort for another kind of port's accept); inside
+    // the session the same accept again changes nothing but a warning, and any other ends the
+    // session as a failure (failSession).
     void analyzeInit(const char* msg);
     void analyzeOK(const char* msg);
     void analyzeTeamNames(const char* msg);

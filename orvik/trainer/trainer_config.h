@@ -18,7 +18,7 @@ class TrainerConfig {
 #define ORVIK_TC_CT_double double
 #define ORVIK_TC_CT_int int
 #define ORVIK_TC_CT_bool bool
-#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value, range) \
     static constexpr ORVIK_TC_CT_##type constant = value;
 #include "orvik/trainer/trainer_config.def"
 #undef ORVIK_TRAINER_OPTION
@@ -29,7 +29,7 @@ class TrainerConfig {
 
     // The number of options, all registered by createParamMap.
     static constexpr std::size_t OPTION_COUNT = 0
-#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) +1
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value, range) +1
 #include "orvik/trainer/trainer_config.def"
 #undef ORVIK_TRAINER_OPTION
         ;
@@ -39,7 +39,7 @@ class TrainerConfig {
 #define ORVIK_TC_T_double double
 #define ORVIK_TC_T_int int
 #define ORVIK_TC_T_bool bool
-#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value, range) \
     ORVIK_TC_T_##type member{};
 #include "orvik/trainer/trainer_config.def"
 #undef ORVIK_TRAINER_OPTION
@@ -65,7 +65,7 @@ class TrainerConfig {
 #define ORVIK_TC_RET_double const double&
 #define ORVIK_TC_RET_int int
 #define ORVIK_TC_RET_bool bool
-#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value) \
+#define ORVIK_TRAINER_OPTION(type, member, name, short_name, getter, constant, value, range) \
     ORVIK_TC_RET_##type getter() const { return member; }
 #include "orvik/trainer/trainer_config.def"
 #undef ORVIK_TRAINER_OPTION

@@ -137,18 +137,22 @@ TEST(CoachAgentInitTest, VersionRange) {
         bool ok;
         const char* err;
     } cases[] = {
-        {"14.0", false, "Unsupported client version: 14\n"},
-        {"0.5", false, "Unsupported client version: 0.5\n"},
-        {"nan", false, "Unsupported client version: nan\n"},
+        {"14.0", false, "Unsupported client version: 14"},
+        {"0.5", false, "Unsupported client version: 0.5"},
+        {"nan", false, "Unsupported client version: nan"},
         {"13.9", true, ""},
         {"1.0", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        // A refusal names the program and the versions it supports.
+        const std::string err =
+            c.ok ? ""
+                 : c.err + std::string(" (the coach supports versions from 1.0 to below 14.0)\n");
         TestCoach agent;
         const InitResult r = initWith(agent, {"-v", c.version});
         EXPECT_EQ(c.ok, r.ok);
-        EXPECT_EQ(c.err, r.err);
+        EXPECT_EQ(err, r.err);
     }
 }
 
@@ -256,6 +260,8 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
         {"(init ", ""},
         {"(error no_such_team)", "Blue coach: [-1, 0] recv (error no_such_team)\n"},
         {"(error already_have_coach)", "Blue coach: [-1, 0] recv (error already_have_coach)\n"},
+        {"(reconnect l before_kick_off)",
+         "Blue coach: [-1, 0] received unexpected init message. (reconnect l before_kick_off)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -472,15 +478,19 @@ TEST_F(CoachAgentTest, ATeamNamesReplyNeverChangesTheCoachsOwnTeamOrSide) {
         EXPECT_EQ(1u, own.agent.world().playersRight().size());
         EXPECT_EQ("Blue", own.agent.world().teamNameLeft());
     }
-    // Before the init reply: nothing is taken.
-    OwnCoach early;
-    ASSERT_TRUE(early.server.start());
-    ASSERT_TRUE(early.launch({"-t", "Blue"}));
-    orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
-    EXPECT_EQ("", early.parseErr("(ok team_names (team l Red) (team r Blue))"));
-    early.parseErr("(init l ok)");
-    EXPECT_EQ("Blue", early.agent.world().teamNameLeft());
-    EXPECT_EQ("", early.agent.world().teamNameRight());
+    // Before the init reply nothing is taken, whichever side the init then gives.
+    for (const char* init : {"(init l ok)", "(init r ok)"}) {
+        SCOPED_TRACE(init);
+        OwnCoach early;
+        ASSERT_TRUE(early.server.start());
+        ASSERT_TRUE(early.launch({"-t", "Blue"}));
+        orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+        EXPECT_EQ("", early.parseErr("(ok team_names (team l Red) (team r Blue))"));
+        early.parseErr(init);
+        const bool left = init[6] == 'l';
+        EXPECT_EQ(left ? "Blue" : "", early.agent.world().teamNameLeft());
+        EXPECT_EQ(left ? "" : "Blue", early.agent.world().teamNameRight());
+    }
 }
 
 TEST_F(CoachAgentTest, CompressionFollowsTheConfirmationOfTheAskedLevel) {
@@ -905,4 +915,115 @@ TEST_F(CoachAgentTest, AnInitReplyAfterTheGamesEndChangesNothing) {
               parseErr("(init ok)"));
     EXPECT_FALSE(agent.sessionFailed());
     EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), sentAfterInit());
+}
+
+// Our own port's accept once more inside the session: the same side again is a warning and
+// nothing else (no second "(eye on)", the side, the team names and the debug log as they were);
+// the other side contradicts the session, which ends as a failure with one "(bye)". Neither
+// greets again.
+TEST_F(CoachAgentTest, ASecondAcceptNeverGreetsAgain) {
+    const struct {
+        const char* reply;
+        const char* line;  // after "Blue coach: [0, 1] "
+        bool failed;
+    } cases[] = {
+        {"(init l ok)", " ***WARNING*** ignored a second init reply. (init l ok)\n", false},
+        {"(init r ok)", " received unexpected init message. (init r ok)\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const orvik_test::TemporaryFolder dir("orvik_coach_log_");
+        ASSERT_NE("", dir.path());
+        const std::string log_path = dir.file("Blue-coach.log");
+        const orvik_test::DebugLogReset reset;
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(
+            own.launch({"-t", "Blue", "--debug", "--debug_system", "--log_dir", dir.path()}));
+        own.parseErr("(init l ok)");
+        own.parseErr(view(0));
+        dlog.flush();
+        const std::string logged = orvik_test::readFile(log_path);
+        ASSERT_NE(std::string::npos, logged.find("CYCLE 0-1 ")) << logged;
+
+        EXPECT_EQ(std::string("Blue coach: [0, 1]") + c.line, own.parseErr(c.reply));
+        EXPECT_EQ(LEFT, own.agent.world().ourSide());
+        EXPECT_EQ("Blue", own.agent.world().teamNameLeft());
+        EXPECT_EQ(c.failed, own.agent.sessionFailed());
+        EXPECT_EQ(!c.failed, own.client.isServerAlive());
+        EXPECT_FALSE(own.agent.startFailed());
+        EXPECT_TRUE(dlog.isOpen());
+        dlog.flush();
+        EXPECT_EQ(0u, orvik_test::readFile(log_path).find(logged));
+        // Our player 2 is still ours.
+        own.parseErr(view(1));
+        EXPECT_EQ(1u, own.agent.world().playersLeft().size());
+        EXPECT_EQ(0u, own.agent.world().playersRight().size());
+        own.agent.finalize();
+        EXPECT_EQ((std::vector<std::string>{"(eye on)", "(bye)"}), own.sentAfterInit());
+    }
+}
+
+// The views named the other side: a team-names reply that agrees on our side but names the
+// other team differently changes nothing and is ignored with a warning; one that gives the
+// same name is taken silently, and one names a side no view has named yet.
+TEST_F(CoachAgentTest, ATeamNamesReplyNeverRenamesATeamTheViewsNamed) {
+    const std::string both =
+        "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Blue\" 2) -20 10 0 0 "
+        "-126 0) ((p \"Herons\" 3) 20 10 0 0 0 0))";
+    const struct {
+        const char* reply;
+        bool warned;
+    } cases[] = {
+        {"(ok team_names (team l Blue) (team r Gulls))", true},
+        {"(ok team_names (team r Gulls))", true},
+        {"(ok team_names (team l Blue) (team r Herons))", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+        own.parseErr("(init l ok)");
+        own.parseErr(both);
+        ASSERT_EQ("Herons", own.agent.world().teamNameRight());
+        EXPECT_EQ(c.warned ? "Blue coach: [0, 1] ***WARNING*** ignored team names that "
+                             "contradict the teams seen. " +
+                                 std::string(c.reply) + "\n"
+                           : "",
+                  own.parseErr(c.reply));
+        EXPECT_EQ("Herons", own.agent.world().teamNameRight());
+        // Later views still place the opponents, with no error line.
+        EXPECT_EQ("", own.parseErr(both));
+        EXPECT_EQ(1u, own.agent.world().playersRight().size());
+    }
+    // No view has named the other side yet: the reply names it.
+    OwnCoach own;
+    ASSERT_TRUE(own.server.start());
+    ASSERT_TRUE(own.launch({"-t", "Blue"}));
+    orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+    own.parseErr("(init l ok)");
+    own.parseErr(view(0));
+    EXPECT_EQ("", own.parseErr("(ok team_names (team l Blue) (team r Gulls))"));
+    EXPECT_EQ("Gulls", own.agent.world().teamNameRight());
+}
+
+// A reply after the one that ended the start, in the same drain, changes nothing: an accept
+// begins no session, and no second failed-start line is printed.
+TEST_F(CoachAgentTest, RepliesAfterAFailedStartChangeNothing) {
+    for (const char* later : {"(init l ok)", "(init x ok)", "(reconnect 1 before_kick_off)"}) {
+        SCOPED_TRACE(later);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        own.parseErr("(error no_such_team)");
+        ASSERT_TRUE(own.agent.startFailed());
+        EXPECT_EQ(
+            "Blue coach: [-1, 0] received unexpected init message. " + std::string(later) + "\n",
+            own.parseErr(later));
+        EXPECT_FALSE(own.agent.sessionBegun());
+        EXPECT_EQ(NEUTRAL, own.agent.world().ourSide());
+        EXPECT_TRUE(own.sentAfterInit().empty());
+    }
 }

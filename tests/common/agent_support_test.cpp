@@ -3,9 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include "orvik/coach/coach_config.h"
+#include "orvik/param/cmd_line_parser.h"
+#include "orvik/param/param_map.h"
+#include "orvik/trainer/trainer_config.h"
+#include "support/captured_output.h"
+#include "support/guards.h"
 
 namespace {
+
+// readAgentOptions over the options of one program (its configuration's map) from a command
+// line; gives the result and what it printed on standard error.
+struct OptionsRead {
+    bool ok;
+    std::string err;
+};
+
+template <class Config>
+OptionsRead readOptions(Config& config, const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"program"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    orvik::CmdLineParser cmd_parser(static_cast<int>(argv.size()), argv.data());
+    orvik::ParamMap map("Options");
+    config.createParamMap(map);
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    OptionsRead r;
+    r.ok = orvik::readAgentOptions(cmd_parser, "program-config", "", map);
+    r.err = captured.err();
+    return r;
+}
+
+const char* const kBoolWords = "one of true, on, 1, yes, false, off, 0, no";
 
 TEST(AgentSupportTest, SupportedClientVersions) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -206,3 +239,105 @@ TEST(AgentSupportTest, WrongPortReasons) {
 }
 
 }  // namespace
+
+// A value that does not read as its option's type, or lies outside its range, is refused with
+// the same line whatever the option and the program, and the options are not taken: the
+// program stops. The option keeps its default.
+TEST(AgentSupportTest, BadOptionValuesAreRefusedAlike) {
+    const struct {
+        bool coach;  // the program: the coach or the trainer
+        const char* option;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {true, "port", "abc", "an integer from 1 to 65535"},
+        {false, "port", "abc", "an integer from 1 to 65535"},
+        {true, "port", "0", "an integer from 1 to 65535"},
+        {false, "port", "65536", "an integer from 1 to 65535"},
+        {false, "port", "-6001", "an integer from 1 to 65535"},
+        {true, "server_wait_seconds", "abc", "an integer of 1 or more"},
+        {true, "server_wait_seconds", "-1", "an integer of 1 or more"},
+        {false, "server_wait_seconds", "0", "an integer of 1 or more"},
+        {false, "server_wait_seconds", "5s", "an integer of 1 or more"},
+        {true, "interval_msec", "0", "an integer of 10 or more"},
+        {true, "interval_msec", "9", "an integer of 10 or more"},
+        {true, "max_team_graphic_per_cycle", "-1", "an integer of 0 or more"},
+        {true, "compression", "x", "an integer"},
+        {false, "compression", "1.5", "an integer"},
+        {true, "version", "abc", "a number"},
+        {false, "version", "13x", "a number"},
+        {true, "use_eye", "maybe", kBoolWords},
+        {false, "use_ear", "On", kBoolWords},
+        {true, "hear_say", "", kBoolWords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.coach ? "coach " : "trainer ") + c.option + " [" + c.value +
+                     "]");
+        orvik::CoachConfig coach;
+        orvik::TrainerConfig trainer;
+        const std::vector<std::string> args = {std::string("--") + c.option, c.value};
+        const OptionsRead r = c.coach ? readOptions(coach, args) : readOptions(trainer, args);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(std::string("***ERROR*** refused value [") + c.value + "] of option " + c.option +
+                      ": not " + c.expected + "\n***ERROR*** CmdLineParser. Invalid value. name=[" +
+                      c.option + "] value=[" + c.value + "]\n",
+                  r.err);
+        EXPECT_EQ(orvik::CoachConfig::DEFAULT_RCSSSERVER_PORT, coach.port());
+        EXPECT_EQ(orvik::TrainerConfig::DEFAULT_RCSSSERVER_PORT, trainer.port());
+        EXPECT_EQ(orvik::CoachConfig::DEFAULT_SERVER_WAIT_SECONDS, coach.serverWaitSeconds());
+        EXPECT_EQ(orvik::TrainerConfig::DEFAULT_SERVER_WAIT_SECONDS, trainer.serverWaitSeconds());
+    }
+    // The edges of the ranges are taken.
+    orvik::CoachConfig coach;
+    EXPECT_TRUE(
+        readOptions(coach, {"--port", "65535", "--server_wait_seconds", "1", "--interval_msec",
+                            "10", "--max_team_graphic_per_cycle", "0", "--compression", "-1"})
+            .ok);
+    EXPECT_EQ(65535, coach.port());
+    orvik::TrainerConfig trainer;
+    EXPECT_TRUE(readOptions(trainer, {"--port", "1", "--server_wait_seconds", "1"}).ok);
+    EXPECT_EQ(1, trainer.port());
+}
+
+// A bad value in the configuration file is refused as one on the command line, with the file's
+// line number; a good value on the command line does not save it.
+TEST(AgentSupportTest, BadOptionValuesInTheFileAreRefused) {
+    const orvik_test::TemporaryFolder dir("orvik_options_");
+    ASSERT_NE("", dir.path());
+    const std::string file = dir.file("program.conf");
+    std::ofstream(file) << "team_name Orcas\nport: 70000\n";
+    orvik::TrainerConfig trainer;
+    const OptionsRead r = readOptions(trainer, {"--program-config", file, "--port", "6001"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(
+        "***ERROR*** refused value [70000] of option port: not an integer from 1 to 65535\n"
+        "***ERROR*** ConfFileParser. Parse error at line 2 name=[port] value=[70000]\n",
+        r.err);
+}
+
+// After a refused value the sample agents add no "unsupported options" warning for it: its line
+// has been printed and the program stops. Unknown options alone are still warned of.
+TEST(AgentSupportTest, ARefusedValueIsNoUnsupportedOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* warning;
+    } cases[] = {
+        {{"--port", "abc"}, ""},
+        {{"--foo", "1"}, "trainer: ***WARNING*** detected unsupported options: --foo 1 \n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"program"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        orvik::CmdLineParser cmd_parser(static_cast<int>(argv.size()), argv.data());
+        orvik::TrainerConfig trainer;
+        orvik::ParamMap map("Options");
+        trainer.createParamMap(map);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        orvik::readAgentOptions(cmd_parser, "program-config", "", map);
+        captured.end();
+        orvik_test::CapturedOutput sample(orvik_test::CapturedOutput::Both);
+        EXPECT_TRUE(orvik::readSampleOptions(cmd_parser, "trainer"));
+        EXPECT_EQ(c.warning, sample.err());
+        EXPECT_EQ("", sample.out());
+    }
+}

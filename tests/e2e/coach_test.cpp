@@ -157,7 +157,9 @@ TEST_F(CoachProgramTest, UnsupportedVersionsAreRefused) {
     for (const char* version : {"14", "0.5", "nan"}) {
         const ProcessResult r = orvik_test::runProcess(coachArgs(server, {"-v", version}), kWait);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
+        EXPECT_EQ(std::string("Unsupported client version: ") + version +
+                      " (the coach supports versions from 1.0 to below 14.0)\n",
+                  r.err);
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }

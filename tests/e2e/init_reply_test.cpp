@@ -133,6 +133,10 @@ TEST(InitReplyTest, OnlyTheWholeAcceptOfTheOwnPortBeginsASession) {
          "trainer: Failed to init trainer.. init reply message=[(init okay)]\n"},
         {&kTrainer, "(init ok) x",
          "trainer: Failed to init trainer.. init reply message=[(init ok) x]\n"},
+        {&kCoach, "(reconnect l before_kick_off)",
+         "Orcas coach: [-1, 0] received unexpected init message. (reconnect l before_kick_off)\n"},
+        {&kTrainer, "(reconnect 3)",
+         "trainer: Failed to init trainer.. init reply message=[(reconnect 3)]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -203,10 +207,15 @@ TEST(InitReplyTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
         const Program* program;
         const char* reply;
     } cases[] = {
-        {&kCoach, "(init xyz)"},      {&kCoach, "(init ok)"},
-        {&kCoach, "(init l okay)"},   {&kCoach, "(init r 3 before_kick_off)"},
-        {&kTrainer, "(init xyz)"},    {&kTrainer, "(init l ok)"},
-        {&kTrainer, "(init l okay)"}, {&kTrainer, "(init r 11 play_on)"},
+        {&kCoach, "(init xyz)"},
+        {&kCoach, "(init ok)"},
+        {&kCoach, "(init l okay)"},
+        {&kCoach, "(init r 3 before_kick_off)"},
+        {&kCoach, "(init r ok)"},
+        {&kTrainer, "(init xyz)"},
+        {&kTrainer, "(init l ok)"},
+        {&kTrainer, "(init l okay)"},
+        {&kTrainer, "(init r 11 play_on)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program->name) + " " + c.reply);
@@ -231,6 +240,29 @@ TEST(InitReplyTest, AnInitReplyInsideTheSessionEndsItAsAFailure) {
         for (std::size_t i = 1; i < received.size(); ++i) {
             EXPECT_EQ(server.replyPort(), received[i].local_port) << received[i].text;
         }
+    }
+}
+
+// The program's own accept once more inside the session (the coach's with the same side): a
+// warning, no second greeting, and the session goes on to its ordinary end.
+TEST(InitReplyTest, TheSameAcceptAgainChangesNothing) {
+    for (const Program* program : {&kCoach, &kTrainer}) {
+        SCOPED_TRACE(program->name);
+        StandInServer server;
+        ChildProcess child;
+        ASSERT_NO_FATAL_FAILURE(startInSession(*program, server, child));
+        ASSERT_TRUE(server.send(program->accept));
+        ASSERT_TRUE(server.send(program->time_over));
+        const ProcessResult r = child.wait(kWait);
+        EXPECT_TRUE(server.settle(kWait));
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.exit_status) << r.err;
+        EXPECT_TRUE(contains(r.err, std::string("***WARNING*** ignored a second init reply. ") +
+                                        program->accept + "\n"))
+            << r.err;
+        std::vector<std::string> expected = {program->init, "(eye on)"};
+        if (program == &kCoach) expected.push_back("(bye)");
+        EXPECT_EQ(expected, server.receivedTexts());
     }
 }
 

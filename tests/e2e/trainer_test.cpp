@@ -527,20 +527,25 @@ TEST_F(TrainerProgramTest, AStartThatFailsEndsWithStatusOne) {
                                                      "no answer to the init within 1 second")))
         << silent.err;
 
-    const struct {
-        const char* host;
-        const char* port;
-    } unreachable[] = {
-        {"no-such-host.invalid", "6001"}, {"127.0.0.1", "70000"}, {"127.0.0.1", "0"}};
-    for (const auto& u : unreachable) {
-        SCOPED_TRACE(std::string(u.host) + " " + u.port);
-        const ProcessResult r =
-            orvik_test::runProcess({ORVIK_TRAINER_BIN, "--host", u.host, "--port", u.port}, kWait);
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(1, r.exit_status);
-        EXPECT_TRUE(
-            contains(r.err, failedStartLine(u.host, std::stoi(u.port), "the connection failed")))
-            << r.err;
+    const ProcessResult r = orvik_test::runProcess(
+        {ORVIK_TRAINER_BIN, "--host", "no-such-host.invalid", "--port", "6001"}, kWait);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(1, r.exit_status);
+    EXPECT_TRUE(
+        contains(r.err, failedStartLine("no-such-host.invalid", 6001, "the connection failed")))
+        << r.err;
+    // A port no server can have is refused with the options, before any connection.
+    for (const char* port : {"70000", "0"}) {
+        SCOPED_TRACE(port);
+        const ProcessResult bad = orvik_test::runProcess(
+            {ORVIK_TRAINER_BIN, "--host", "127.0.0.1", "--port", port}, kWait);
+        EXPECT_FALSE(bad.timed_out);
+        EXPECT_EQ(1, bad.exit_status);
+        EXPECT_EQ(std::string("***ERROR*** refused value [") + port +
+                      "] of option port: not an integer from 1 to 65535\n"
+                      "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[" +
+                      port + "]\n",
+                  bad.err);
     }
 }
 
@@ -619,7 +624,9 @@ TEST_F(TrainerProgramTest, UnsupportedVersionsAreRefused) {
         const ProcessResult r =
             orvik_test::runProcess(trainerArgs(server, {"--version", version}), kWait);
         EXPECT_EQ(1, r.exit_status);
-        EXPECT_EQ(std::string("Unsupported client version: ") + version + "\n", r.err);
+        EXPECT_EQ(std::string("Unsupported client version: ") + version +
+                      " (the trainer supports versions from 1.0 to below 14.0)\n",
+                  r.err);
     }
     EXPECT_FALSE(server.waitForCount(1, 200));
 }

@@ -500,6 +500,30 @@ TEST(UDPSocketTest, ADatagramTooLongStillFailsTheSend) {
     EXPECT_EQ(socket.send(longest.data(), static_cast<unsigned int>(longest.size())), 65507);
 }
 
+// The longest datagram UDP carries, met by a pending size report (EMSGSIZE for an earlier
+// datagram): the report is read past and the datagram goes out at its next try.
+TEST(UDPSocketTest, TheLongestDatagramIsSentPastASizeReport) {
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    UDPSocket socket("127.0.0.1", server.port());
+    ASSERT_NE(socket.fd(), -1);
+    ASSERT_NO_FATAL_FAILURE(adoptReplyPort(socket, server));
+
+    std::string longest(65507, 'x');
+    longest.back() = '\0';
+    const std::size_t before = server.received().size();
+    g_sendto.arm(socket.fd(), 1, EMSGSIZE);
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    const int n = socket.send(longest.data(), static_cast<unsigned int>(longest.size()));
+    const std::string err = captured.err();
+    g_sendto.disarm();
+    EXPECT_EQ(65507, n);
+    EXPECT_EQ("", err);
+    EXPECT_EQ(2, g_sendto.calls);
+    ASSERT_TRUE(server.waitForCount(before + 1, kWaitMs));
+    EXPECT_EQ(longest, server.received().back().bytes);
+}
+
 // Reports of ICMP errors that keep coming fail one try after another: the send tries again while
 // the error is one of a report, up to MAX_ICMP_REPORTED_SEND_TRIES tries, and the datagram goes
 // out once a try meets none. Any other error ends the send at once.

@@ -129,8 +129,9 @@ TEST(CmdLineParserParse, MissingAndInvalidValues) {
     orvik_test::CapturedOutput captured3(orvik_test::CapturedOutput::Err);
     EXPECT_FALSE(bad.parse(o.map));
     EXPECT_EQ(captured3.err(),
-              "bad lexical cast: source type value could not be interpreted as target  [abc]\n"
+              "***ERROR*** refused value [abc] of option port: not an integer\n"
               "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[abc]\n");
+    EXPECT_TRUE(bad.refusedValue());
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(bad.count("port"), 0);
     EXPECT_EQ(remaining(bad), "--port abc ");

@@ -76,7 +76,7 @@ TEST_F(ConfFile, EachDelimiterGivesTheSameValue) {
 TEST_F(ConfFile, OnlyTheFirstDelimiterIsReplaced) {
     write("port := 6001\n");
     EXPECT_EQ(parse(),
-              "bad lexical cast: source type value could not be interpreted as target  [=]\n"
+              "***ERROR*** refused value [=] of option port: not an integer\n"
               "***ERROR*** ConfFileParser. Parse error at line 1 name=[port] value=[=]\n");
     EXPECT_EQ(port, 0);
 
@@ -95,7 +95,7 @@ TEST_F(ConfFile, CommentsAreSkippedButCounted) {
         "ratio 0.5 # a comment sign later has no meaning\n"
         "   \t  \n");
     EXPECT_EQ(parse(),
-              "bad lexical cast: source type value could not be interpreted as target  [oops]\n"
+              "***ERROR*** refused value [oops] of option port: not an integer\n"
               "***ERROR*** ConfFileParser. Parse error at line 5 name=[port] value=[oops]\n");
     EXPECT_EQ(port, 0);
     EXPECT_DOUBLE_EQ(ratio, 0.5);
@@ -112,8 +112,11 @@ TEST_F(ConfFile, SwitchAndBoolNamedAlone) {
     const std::string err = parse();
     EXPECT_TRUE(verbose);
     EXPECT_FALSE(use_eye);
-    // The bool option's own refusal of the empty text is silent.
-    EXPECT_EQ(err, "***ERROR*** ConfFileParser. Parse error at line 2 name=[use_eye] value=[]\n");
+    // The bool option refuses the empty text with its line, as any other word it does not take.
+    EXPECT_EQ(err,
+              "***ERROR*** refused value [] of option use_eye: not one of true, on, 1, yes, false, "
+              "off, 0, no\n"
+              "***ERROR*** ConfFileParser. Parse error at line 2 name=[use_eye] value=[]\n");
 }
 
 TEST_F(ConfFile, ValuesKeepFirstWordAndQuotes) {

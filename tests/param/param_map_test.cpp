@@ -9,6 +9,7 @@
 #include "support/captured_output.h"
 
 using orvik::BoolSwitch;
+using orvik::IntRange;
 using orvik::NegateBool;
 using orvik::NegateSwitch;
 using orvik::ParamGeneric;
@@ -35,9 +36,6 @@ std::string captureStderr(F f) {
     f();
     return captured.err();
 }
-
-const std::string CAST_ERROR =
-    "bad lexical cast: source type value could not be interpreted as target";
 
 }  // namespace
 
@@ -303,15 +301,15 @@ TEST(ParamAnalyze, BoolWords) {
         bool b = true;
         ParamGeneric<bool> p("b", "", &b, "");
         const std::string err = captureStderr([&] { EXPECT_FALSE(p.analyze(bad)); });
-        EXPECT_EQ(withoutPosition(err),
-                  std::string(" ***ERROR*** Unexpected value string: type bool. [") + bad + "]\n");
+        EXPECT_EQ(err, std::string("***ERROR*** refused value [") + bad +
+                           "] of option b: not one of true, on, 1, yes, false, off, 0, no\n");
         EXPECT_TRUE(b);
 
         ParamSwitch s("s", "", &b, "");
         const std::string serr = captureStderr([&] { EXPECT_FALSE(s.analyze(bad)); });
-        EXPECT_EQ(
-            withoutPosition(serr),
-            std::string(" ***ERROR*** Unexpected value string: type switch. [") + bad + "]\n");
+        EXPECT_EQ(serr, std::string("***ERROR*** refused value [") + bad +
+                            "] of option s: not empty or one of true, on, 1, yes, false, off, 0, "
+                            "no\n");
         EXPECT_TRUE(b);
     }
 }
@@ -319,7 +317,9 @@ TEST(ParamAnalyze, BoolWords) {
 TEST(ParamAnalyze, EmptyText) {
     bool b = true;
     ParamGeneric<bool> p("b", "", &b, "");
-    EXPECT_EQ(captureStderr([&] { EXPECT_FALSE(p.analyze("")); }), "");
+    EXPECT_EQ(captureStderr([&] { EXPECT_FALSE(p.analyze("")); }),
+              "***ERROR*** refused value [] of option b: not one of true, on, 1, yes, false, off, "
+              "0, no\n");
     EXPECT_TRUE(b);
 
     bool sw = false;
@@ -359,7 +359,8 @@ TEST(ParamAnalyze, NumbersThroughLexicalCast) {
             EXPECT_EQ(err, "");
             EXPECT_EQ(v, c.value);
         } else {
-            EXPECT_EQ(err, CAST_ERROR + "  [" + c.text + "]\n");
+            EXPECT_EQ(err, "***ERROR*** refused value [" + std::string(c.text) +
+                               "] of option i: not an integer\n");
             EXPECT_EQ(v, 7);
         }
     }
@@ -381,7 +382,8 @@ TEST(ParamAnalyze, NumbersThroughLexicalCast) {
             EXPECT_EQ(err, "");
             EXPECT_DOUBLE_EQ(v, c.value);
         } else {
-            EXPECT_EQ(err, CAST_ERROR + "  [" + c.text + "]\n");
+            EXPECT_EQ(err, "***ERROR*** refused value [" + std::string(c.text) +
+                               "] of option d: not a number\n");
             EXPECT_EQ(v, 7.0);
         }
     }
@@ -396,4 +398,70 @@ TEST(ParamAnalyze, StringsAreStoredWhole) {
     EXPECT_EQ(s, " \"quoted value\" ");
     EXPECT_TRUE(p.analyze("'a=b'"));
     EXPECT_EQ(s, "'a=b'");
+}
+
+// An int option with a range refuses a value outside it with the same line as a text that is no
+// int, naming the range; the variable keeps its value.
+TEST(ParamAnalyze, RangedIntsRefuseValuesOutsideTheirRange) {
+    const struct {
+        IntRange range;
+        const char* text;
+        bool ok;
+        const char* expected;  // the range's words in the refusal line
+    } cases[] = {
+        {IntRange(1, 65535), "1", true, ""},
+        {IntRange(1, 65535), "65535", true, ""},
+        {IntRange(1, 65535), "0", false, "an integer from 1 to 65535"},
+        {IntRange(1, 65535), "65536", false, "an integer from 1 to 65535"},
+        {IntRange(1, 65535), "-6001", false, "an integer from 1 to 65535"},
+        {IntRange(1, 65535), "abc", false, "an integer from 1 to 65535"},
+        {IntRange(1, 65535), "99999999999", false, "an integer from 1 to 65535"},
+        {IntRange::atLeast(1), "1", true, ""},
+        {IntRange::atLeast(1), "2147483647", true, ""},
+        {IntRange::atLeast(1), "0", false, "an integer of 1 or more"},
+        {IntRange::atLeast(1), "-1", false, "an integer of 1 or more"},
+        {IntRange::atLeast(0), "0", true, ""},
+        {IntRange::atLeast(0), "-2147483648", false, "an integer of 0 or more"},
+        {IntRange(), "-2147483648", true, ""},
+        {IntRange(), "2147483648", false, "an integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int v = 7;
+        ParamMap map;
+        map.add()("port", "p", &v, "", c.range);
+        const ParamPtr p = map.findShortName("p");
+        ASSERT_TRUE(p);
+        const std::string err = captureStderr([&] { EXPECT_EQ(c.ok, p->analyze(c.text)); });
+        if (c.ok) {
+            EXPECT_EQ("", err);
+            EXPECT_EQ(std::stoll(c.text), v);
+        } else {
+            EXPECT_EQ(std::string("***ERROR*** refused value [") + c.text +
+                          "] of option port: not " + c.expected + "\n",
+                      err);
+            EXPECT_EQ(7, v);
+        }
+    }
+    // The registrar's null check holds for the ranged form too.
+    ParamMap map;
+    EXPECT_EQ("***ERROR*** detected null pointer for the option n\n", captureStderr([&] {
+                  map.add()("n", "", static_cast<int*>(nullptr), "", IntRange());
+              }));
+    EXPECT_TRUE(map.parameters().empty());
+}
+
+// The help shows a ranged option as any valued one.
+TEST(ParamMapHelp, ARangedOptionPrintsAsAnyValuedOne) {
+    int ranged = 6001;
+    int plain = 6001;
+    ParamMap with_range;
+    with_range.add()("port", "p", &ranged, "the port", IntRange(1, 65535));
+    ParamMap without;
+    without.add()("port", "p", &plain, "the port");
+    std::ostringstream a;
+    std::ostringstream b;
+    with_range.printHelp(a, true);
+    without.printHelp(b, true);
+    EXPECT_EQ(b.str(), a.str());
 }

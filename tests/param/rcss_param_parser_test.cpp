@@ -152,10 +152,9 @@ TEST(RCSSParamParser, UnknownOrRefusedPairsDoNotStopTheOthers) {
     ParamMap map;
     map.add()("a", "", &a, "")("b", "", &b, "")("c", "", &c, "");
     const std::string err = parseInto(map, "(server_param (a 1)(zzz 2)(b  3)(c 4))", true);
-    EXPECT_EQ(err,
-              PREFIX + "unknown parameter name or invalid value. name=[zzz] value=[2]\n" +
-                  "bad lexical cast: source type value could not be interpreted as target  [ 3]\n" +
-                  PREFIX + "unknown parameter name or invalid value. name=[b] value=[ 3]\n");
+    EXPECT_EQ(err, PREFIX + "unknown parameter name or invalid value. name=[zzz] value=[2]\n" +
+                       "***ERROR*** refused value [ 3] of option b: not an integer\n" + PREFIX +
+                       "unknown parameter name or invalid value. name=[b] value=[ 3]\n");
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(c, 4);

@@ -180,19 +180,66 @@ TEST_F(TrainerAgentTest, InitReplyWithDefaultsSwitchesTheViewOnOnly) {
 
 TEST_F(TrainerAgentTest, RefusedInitRepliesEndTheAgent) {
     const char* const replies[] = {"(reconnect 3)", "(init error)"};
-    const std::string failed =
-        "trainer: ***ERROR*** no session with the server at host 127.0.0.1 "
-        "port " +
-        std::to_string(server.port()) + ": the server refused the init: ";
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);
-        client.setServerAlive(true);
+        orvik_test::AgentHarness<TestTrainer> own("orvik_trainer");
+        ASSERT_TRUE(own.server.start());
+        {
+            orvik_test::CapturedOutput captured;
+            ASSERT_TRUE(own.launch({}));
+        }
         EXPECT_EQ(std::string("trainer: Failed to init trainer.. init reply message=[") + reply +
-                      "]\n" + failed + reply + "\n",
-                  parseErr(reply));
-        EXPECT_FALSE(client.isServerAlive());
-        EXPECT_TRUE(agent.startFailed());
+                      "]\ntrainer: ***ERROR*** no session with the server at host 127.0.0.1 "
+                      "port " +
+                      std::to_string(own.server.port()) +
+                      ": the server refused the init: " + reply + "\n",
+                  own.parseErr(reply));
+        EXPECT_FALSE(own.client.isServerAlive());
+        EXPECT_TRUE(own.agent.startFailed());
     }
+}
+
+// A reply after the one that ended the start, in the same drain, changes nothing: an accept
+// begins no session, and no second failed-start line is printed.
+TEST_F(TrainerAgentTest, RepliesAfterAFailedStartChangeNothing) {
+    for (const char* later : {"(init ok)", "(init error)", "(reconnect 3)"}) {
+        SCOPED_TRACE(later);
+        orvik_test::AgentHarness<TestTrainer> own("orvik_trainer");
+        ASSERT_TRUE(own.server.start());
+        {
+            orvik_test::CapturedOutput captured;
+            ASSERT_TRUE(own.launch({}));
+            own.agent.parse("(error connected_offline_coach_without_coach_mode)");
+        }
+        ASSERT_TRUE(own.agent.startFailed());
+        EXPECT_EQ(
+            std::string("trainer: Failed to init trainer.. init reply message=[") + later + "]\n",
+            own.parseErr(later));
+        EXPECT_FALSE(own.agent.sessionBegun());
+        EXPECT_TRUE(own.sentAfterInit().empty());
+    }
+}
+
+// The trainer's accept once more inside the session: a warning and nothing else, no second
+// greeting.
+TEST_F(TrainerAgentTest, ASecondAcceptNeverGreetsAgain) {
+    orvik_test::AgentHarness<TestTrainer> own("orvik_trainer");
+    ASSERT_TRUE(own.server.start());
+    {
+        orvik_test::CapturedOutput captured;
+        ASSERT_TRUE(own.launch({"--use_ear", "on", "--compression", "3"}));
+        own.agent.parse("(init ok)");
+    }
+    orvik_test::CapturedOutput captured;
+    own.agent.parse("(init ok)");
+    captured.end();
+    EXPECT_EQ("trainer: [0, 0] ***WARNING*** ignored a second init reply. (init ok)\n",
+              captured.err());
+    EXPECT_EQ("", captured.out());
+    EXPECT_TRUE(own.client.isServerAlive());
+    EXPECT_FALSE(own.agent.sessionFailed());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)", "(ear on)", "(compression 3)"}),
+              own.sentAfterInit());
 }
 
 // Once the session has begun, an init reply that is not the trainer's accept (another kind of
@@ -517,22 +564,27 @@ TEST(TrainerAgentInitTest, VersionRange) {
         {"13", true, ""},
         {"1.0", true, ""},
         {"13.99", true, ""},
-        {"14.0", false, "Unsupported client version: 14\n"},
-        {"0.5", false, "Unsupported client version: 0.5\n"},
-        {"nan", false, "Unsupported client version: nan\n"},
-        {"-nan", false, "Unsupported client version: -nan\n"},
-        {"inf", false, "Unsupported client version: inf\n"},
-        {"-inf", false, "Unsupported client version: -inf\n"},
+        {"14.0", false, "Unsupported client version: 14"},
+        {"0.5", false, "Unsupported client version: 0.5"},
+        {"nan", false, "Unsupported client version: nan"},
+        {"-nan", false, "Unsupported client version: -nan"},
+        {"inf", false, "Unsupported client version: inf"},
+        {"-inf", false, "Unsupported client version: -inf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        // A refusal names the program and the versions it supports.
+        const std::string err =
+            c.accepted
+                ? ""
+                : c.err + std::string(" (the trainer supports versions from 1.0 to below 14.0)\n");
         BasicClient client;
         client.setServerAlive(true);
         TestTrainer agent;
         const char* argv[] = {"orvik_trainer", "--version", c.version};
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_EQ(c.accepted, agent.init(&client, 3, argv));
-        EXPECT_EQ(c.err, captured.err());
+        EXPECT_EQ(err, captured.err());
         EXPECT_EQ(c.accepted, client.isServerAlive());
     }
 }
