@@ -10,5 +10,6 @@ SampleCoach agent;
 int main(int argc, char** argv) {
     // An exit signal ends the program in every phase: this line, one "(bye)" while a session
     // lives, status 1.
-    return orvik::runAgentMain(agent, argc, argv, "Killed. Exiting...", "main_coach", __LINE__);
+    return orvik::runAgentMain(agent, argc, argv, "coach", "Killed. Exiting...", "main_coach",
+                               __LINE__);
 }

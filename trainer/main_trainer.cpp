@@ -9,6 +9,6 @@ SampleTrainer agent;
 
 int main(int argc, char** argv) {
     // An exit signal ends the program in every phase: this line, status 1.
-    return orvik::runAgentMain(agent, argc, argv, "Killed. Exiting trainer...", "main_trainer.cpp",
-                               __LINE__);
+    return orvik::runAgentMain(agent, argc, argv, "trainer", "Killed. Exiting trainer...",
+                               "main_trainer.cpp", __LINE__);
 }

@@ -16,6 +16,7 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
+#include "orvik/common/exit_signals.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
@@ -141,6 +142,11 @@ bool CoachAgent::handleStart() {
         std::ostringstream os;
         CoachByeCommand().toStr(os);
         M_client->setFarewellMessage(os.str());
+    }
+    // No init after an exit signal (one during the name lookup): no session, the orderly end.
+    if (recordedExitSignal() != 0) {
+        abandonStart();
+        return false;
     }
     sendInitCommand();
     return M_client->isServerAlive();

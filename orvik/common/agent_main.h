@@ -14,8 +14,14 @@ class SoccerAgent;
 // printed here unless the loop did, after the debug log is written out), when the options were
 // refused (help included), the start failed, or a session that began ended as a failure (the
 // server sent what no session holds); 0 when a session began and ended in the ordinary way.
-int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* killed_line,
-                 const char* source, int line);
+//
+// While it runs, a write to standard output that fails (a file past the file-size limit, a
+// full disk) is said once on standard error, "<program>: ***ERROR*** standard output could
+// not be written: " and the system's reason, and the program goes on without standard output;
+// a pipe whose reader has gone (EPIPE) is left without a word, as the user closed it. How the
+// program ends does not change.
+int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
+                 const char* killed_line, const char* source, int line);
 
 }  // namespace orvik
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 
 #include "orvik/common/logger.h"
@@ -111,19 +112,42 @@ void recordExitSignal(int signal) {
     errno = saved_errno;
 }
 
-}  // namespace
-
-bool installExitSignalHandler(void (*handler)(int)) {
+// Installs the recorder for each of SIGINT, SIGTERM and SIGHUP that is not ignored (a signal
+// the program was started with set to be ignored stays ignored), with SA_RESTART and the three
+// and the watchdog's blocked while it runs. False (errno set by sigaction) on a failure.
+bool installRecorder() {
     struct sigaction sig_action;
     std::memset(&sig_action, 0, sizeof(sig_action));
-    sig_action.sa_handler = handler;
+    sig_action.sa_handler = &recordExitSignal;
     // Ordinary calls resume after the handler; the loop's wait still returns (never restarted).
     sig_action.sa_flags = SA_RESTART;
     heldSignalSet(&sig_action.sa_mask);
-    return sigaction(SIGINT, &sig_action, nullptr) == 0 &&
-           sigaction(SIGTERM, &sig_action, nullptr) == 0 &&
-           sigaction(SIGHUP, &sig_action, nullptr) == 0;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current;
+        if (sigaction(sig, nullptr, &current) != 0) {
+            return false;
+        }
+        if (current.sa_handler == SIG_IGN) {
+            continue;
+        }
+        if (sigaction(sig, &sig_action, nullptr) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
+
+// A write to a pipe whose reader has gone, or past the file-size limit, fails with an error
+// instead of ending the program.
+bool ignoreWriteSignals() {
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGPIPE, &ignore, nullptr) == 0 && sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+}
+
+}  // namespace
 
 bool installExitSignalRecorder(const char* killed_line) {
     g_killed_size = 0;
@@ -149,8 +173,8 @@ bool installExitSignalRecorder(const char* killed_line) {
     watchdog.sa_handler = &watchdogFired;
     watchdog.sa_flags = SA_RESTART;
     heldSignalSet(&watchdog.sa_mask);
-    if (sigaction(EXIT_WATCHDOG_SIGNAL, &watchdog, nullptr) != 0 ||
-        !installExitSignalHandler(&recordExitSignal)) {
+    if (sigaction(EXIT_WATCHDOG_SIGNAL, &watchdog, nullptr) != 0 || !installRecorder() ||
+        !ignoreWriteSignals()) {
         return false;
     }
     g_recorder_installed = true;
@@ -167,9 +191,10 @@ void reportExitSignal() {
     if (g_line_claimed != 0 || g_killed_size == 0) {
         return;
     }
-    g_line_claimed = 1;
     // The log first: a terminal stream that blocks must cost no record.
     Logger::writeHeldRecords();
+    // Claimed only now: a second signal while the log was written still gave the line.
+    g_line_claimed = 1;
     // One write of the line the hard end would write: it never finds half of it.
     std::cerr.write(g_killed_text, static_cast<std::streamsize>(g_killed_size)) << std::flush;
 }

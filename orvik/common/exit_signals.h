@@ -9,15 +9,37 @@
 // blocked, with SA_RESTART, so that ordinary calls (stdio, file and pipe writes, opens) resume
 // after the handler; the loop's wait (pselect) is never restarted, so it still returns. The
 // event loop holds them back only from its check to its wait, which lets them in atomically
-// (ExitSignalWindow), so none is lost between the two.
+// (ExitSignalWindow), so none is lost between the two. One of the three that the program was
+// started with set to be ignored (nohup, `trap '' HUP`, the SIGINT of a shell's background job)
+// stays ignored.
 //
-// The first signal is recorded and arms the watchdog; a second one takes the hard end at once.
-// The phases, what each does, and what it keeps:
+// Every signal whose default action ends a process, and what it does to these programs:
+//
+// SIGINT SIGTERM SIGHUP    the orderly end below (the exit signals), unless ignored at start
+// SIGALRM                  the watchdog's; after an exit signal the hard end, otherwise nothing
+// SIGPIPE                  ignored: a write to a pipe whose reader has gone fails (EPIPE) and
+//                          the program goes on without that stream (datagram sends never
+//                          raise it)
+// SIGXFSZ                  ignored: a write past the file-size limit fails (EFBIG); the program
+//                          goes on without that file, and says so once (see runAgentMain and
+//                          Logger)
+// SIGQUIT SIGUSR1 SIGUSR2  the default: the end at once (SIGQUIT with a core). Kept: what the
+// SIGKILL SIGSTKFLT        debug log has on file; lost: the records it holds, what stdio holds,
+// SIGVTALRM SIGPROF        the farewell, the killed line
+// SIGIO (SIGPOLL) SIGPWR
+// real-time signals
+// SIGILL SIGTRAP SIGABRT   the default (a fault, abort(), a CPU-time limit): the end at once
+// SIGBUS SIGFPE SIGSEGV    with a core, keeping as little as the line above
+// SIGSYS SIGXCPU
+//
+// The first exit signal is recorded and arms the watchdog; a second one takes the hard end at
+// once. The phases, what each does, and what it keeps:
 //
 // before the loop (the options, the name lookup, the connection, the init)
-//     The call under way resumes; after a signal during the options no connection is made.
-//     The orderly end follows. Keeps everything. In this phase and the next two, a call that
-//     does not come back in time is cut short by the hard end.
+//     The call under way resumes; after a signal during the options no connection is made,
+//     and after one before the init no init is sent (the start then has no session, so no
+//     farewell). The orderly end follows. Keeps everything. In this phase and the next two, a
+//     call that does not come back in time is cut short by the hard end.
 // in the loop
 //     The drain stops at once; the loop's next check takes the orderly end. Keeps everything.
 // the orderly end (reportExitSignal, the agent's handleExit, the program's exit)
@@ -30,7 +52,7 @@
 //     Async-signal-safe calls only:
 //     1. The registered farewell, while the session lives and it was not said.
 //     2. The debug log's held records, each at its place in the file.
-//     3. The killed line, unless the orderly end has begun printing it, and only when fd 2
+//     3. The killed line, unless the orderly end has begun writing it, and only when fd 2
 //        takes it at once.
 //     4. _exit(1).
 //     May lose the one record being added at that instant, the killed line when fd 2 would
@@ -41,6 +63,14 @@
 // timer after an exit signal, or a second exit signal, leads to it: a SIGALRM from elsewhere
 // while no exit signal is recorded changes nothing. Where the watchdog cannot have a timer of
 // its own (the budget of queued signals spent), it uses the process's real-time interval timer.
+// The watchdog is armed for EXIT_WATCHDOG_MSEC of the clock; the program ends when it next runs
+// after that, so a process that the machine gives no time keeps no bound.
+//
+// The calls made from the handlers: sigprocmask, sendto, poll, write, timer_settime and _exit,
+// all on the POSIX list of async-signal-safe calls, and pwrite (the debug log) and setitimer
+// (the interval timer), which are not. On Linux, the one system this code is built for, both
+// are plain system calls that take no lock and touch no state of the C library but errno,
+// which the recorder keeps and the hard end no longer needs.
 
 #include <signal.h>
 
@@ -53,15 +83,12 @@ const long EXIT_WATCHDOG_MSEC = 500;
 // The signal the watchdog's timer raises; ExitSignalGuard holds it back with the three.
 const int EXIT_WATCHDOG_SIGNAL = SIGALRM;
 
-// Installs handler for SIGINT, SIGTERM and SIGHUP with SA_RESTART, with the three signals and
-// the watchdog's blocked while it runs. False (errno set by sigaction) when one of them could
-// not be installed.
-bool installExitSignalHandler(void (*handler)(int));
-
-// Makes the watchdog's timer, installs the recorder for the three signals and the watchdog's
-// handler, then lets the four signals in (a mask inherited from the parent does not keep them
-// out). killed_line (copied, cut at 511 characters) is what reportExitSignal prints. False
-// (errno set by sigaction) when a handler could not be installed. Once per process.
+// Makes the watchdog's timer, installs the watchdog's handler and the recorder for each of the
+// three signals that was not ignored at start (SA_RESTART, the three and the watchdog's
+// blocked while it runs), sets SIGPIPE and SIGXFSZ to be ignored, then lets the four signals
+// in (a mask inherited from the parent does not keep them out). killed_line (copied, cut at
+// 511 characters) is what reportExitSignal prints. False (errno set by sigaction) when a
+// disposition could not be set. Once per process.
 bool installExitSignalRecorder(const char* killed_line);
 
 // The first exit signal recorded, 0 for none. Async-signal-safe.
@@ -69,8 +96,8 @@ int recordedExitSignal();
 
 // The orderly end's first step, for a recorded signal: writes out the debug log, then prints
 // the killed line on a line of the error stream. Later calls, and calls without a recorder,
-// print nothing; the hard end prints the line only while no call here has begun, so it is
-// never printed twice.
+// print nothing. The line is claimed just before its one write: a hard end while the log is
+// written still prints it, one during the write does not, so it is printed once.
 void reportExitSignal();
 
 // What the hard end sends before the program goes: farewell(context), which must be

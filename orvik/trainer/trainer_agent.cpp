@@ -15,6 +15,7 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
+#include "orvik/common/exit_signals.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/scan_reader.h"
@@ -107,6 +108,11 @@ bool TrainerAgent::handleStart() {
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
         std::cerr << "trainer: ***ERROR*** failed to connect." << std::endl;
         failStart("the connection failed");
+        return false;
+    }
+    // No init after an exit signal (one during the name lookup): no session, the orderly end.
+    if (recordedExitSignal() != 0) {
+        abandonStart();
         return false;
     }
     sendInitCommand();

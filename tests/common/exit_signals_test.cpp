@@ -1,6 +1,7 @@
 #include "orvik/common/exit_signals.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,10 +14,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <thread>
 
@@ -31,111 +34,22 @@
 
 namespace {
 
-volatile sig_atomic_t g_caught = 0;
+// Armed, the next pwrite of this program (the debug log's) first raises the signal, once, as a
+// signal that comes while the log is written.
+std::atomic<int> g_signal_in_pwrite{0};
 
-void countSignal(int) { ++g_caught; }
+}  // namespace
 
-const int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP, orvik::EXIT_WATCHDOG_SIGNAL};
-
-// Puts the default handlers and the signal mask of the test's start back afterwards.
-class ExitSignalsTest : public ::testing::Test {
-  protected:
-    sigset_t M_saved_mask;
-
-    void SetUp() override {
-        g_caught = 0;
-        ASSERT_EQ(0, sigprocmask(SIG_BLOCK, nullptr, &M_saved_mask));
-    }
-    void TearDown() override {
-        // Unblocked while the test's handler is still in place, so nothing pending ends us.
-        sigprocmask(SIG_SETMASK, &M_saved_mask, nullptr);
-        for (int sig : kHeldSignals) signal(sig, SIG_DFL);
-    }
-};
-
-TEST_F(ExitSignalsTest, TheGuardHoldsTheSignalsAndTheWatchdogsBackUntilItEnds) {
-    ASSERT_TRUE(orvik::installExitSignalHandler(&countSignal));
-    signal(orvik::EXIT_WATCHDOG_SIGNAL, &countSignal);
-    for (int sig : kHeldSignals) {
-        SCOPED_TRACE(sig);
-        g_caught = 0;
-        {
-            orvik::ExitSignalGuard guard;
-            raise(sig);
-            EXPECT_EQ(0, g_caught);
-            {
-                // Nested guards restore what the outer one set.
-                orvik::ExitSignalGuard inner;
-            }
-            EXPECT_EQ(0, g_caught);
-        }
-        EXPECT_EQ(1, g_caught);
-    }
-    // Without a guard a signal arrives at once.
-    g_caught = 0;
-    raise(SIGTERM);
-    EXPECT_EQ(1, g_caught);
+// Takes the place of the C library's pwrite in this program (the logger calls it).
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+    using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+    static const Pwrite system_pwrite = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, "pwrite"));
+    const int sig = g_signal_in_pwrite.exchange(0);
+    if (sig != 0) raise(sig);
+    return system_pwrite(fd, buf, count, offset);
 }
 
-TEST_F(ExitSignalsTest, TheHandlerResumesAnInterruptedCall) {
-    ASSERT_TRUE(orvik::installExitSignalHandler(&countSignal));
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current;
-        ASSERT_EQ(0, sigaction(sig, nullptr, &current));
-        EXPECT_NE(0, current.sa_flags & SA_RESTART) << sig;
-        for (int held : kHeldSignals) EXPECT_EQ(1, sigismember(&current.sa_mask, held)) << held;
-    }
-
-    // A read that waits on a pipe takes the signal and goes on waiting for its byte.
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    const pthread_t reader = pthread_self();
-    const std::string reader_syscall =
-        "/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/syscall";
-    std::thread other([&] {
-        // Once the reader waits in its read, the signal; once handled, the byte.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(orvik_test::kEventWait);
-        while (orvik_test::readFile(reader_syscall)
-                       .compare(0, std::to_string(SYS_read).size() + 1,
-                                std::to_string(SYS_read) + " ") != 0 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        pthread_kill(reader, SIGTERM);
-        while (g_caught == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(1, write(fds[1], "x", 1));
-    });
-    char byte = 0;
-    const ssize_t n = read(fds[0], &byte, 1);
-    const int read_errno = errno;
-    other.join();
-    close(fds[0]);
-    close(fds[1]);
-    EXPECT_EQ(1, n) << "errno " << read_errno;
-    EXPECT_EQ('x', byte);
-    EXPECT_EQ(1, g_caught);
-}
-
-TEST_F(ExitSignalsTest, TheLoopsWaitStillReturnsOnASignal) {
-    ASSERT_TRUE(orvik::installExitSignalHandler(&countSignal));
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    ASSERT_EQ(0, sigprocmask(SIG_BLOCK, &term, nullptr));
-    raise(SIGTERM);
-    EXPECT_EQ(0, g_caught);
-    sigset_t wait_mask;
-    ASSERT_EQ(0, sigprocmask(SIG_BLOCK, nullptr, &wait_mask));
-    sigdelset(&wait_mask, SIGTERM);
-    // A wait that ran to its time would give 0, not EINTR.
-    struct timespec timeout = {orvik_test::kEventWait / 1000, 0};
-    EXPECT_EQ(-1, pselect(0, nullptr, nullptr, nullptr, &timeout, &wait_mask));
-    EXPECT_EQ(EINTR, errno);
-    EXPECT_EQ(1, g_caught);
-}
+namespace {
 
 // The recorder is installed once per process and its watchdog ends the process, so the tests
 // that install it run in a child process of their own (a death test: fork, the statement, then
@@ -143,8 +57,136 @@ TEST_F(ExitSignalsTest, TheLoopsWaitStillReturnsOnASignal) {
 const char* const kKilledLine = "Killed. Exiting test...";
 const char* const kKilledText = "Killed. Exiting test...\n";
 
+const int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP, orvik::EXIT_WATCHDOG_SIGNAL};
+const int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A wait for an event in a child: long enough that only a child that truly hangs outlasts it.
+const auto kEventWait = std::chrono::milliseconds(orvik_test::kEventWait);
+
 using ::testing::Eq;
 using ::testing::ExitedWithCode;
+
+// Installs the recorder in a child and holds the watchdog's signal back, so that a recorded
+// signal leaves the child all the time it needs (the watchdog's time is for stuck programs).
+void installRecorderWithoutWatchdog() {
+    if (!orvik::installExitSignalRecorder(kKilledLine)) std::_Exit(3);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, orvik::EXIT_WATCHDOG_SIGNAL);
+    sigprocmask(SIG_BLOCK, &alarm, nullptr);
+}
+
+// Waits until the thread (a tid of this process) sleeps in the system call; false after
+// kEventWait.
+bool waitUntilThreadIn(long tid, long syscall_number) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+    const std::string head = std::to_string(syscall_number) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+    while (orvik_test::readFile(path).compare(0, head.size(), head) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The guard holds the three and the watchdog's back, nested guards included; when it goes they
+// come in: the first is recorded, the second takes the hard end.
+TEST(ExitSignalRecorderTest, TheGuardHoldsTheSignalsAndTheWatchdogsBackUntilItEnds) {
+    const auto child = [] {
+        if (!orvik::installExitSignalRecorder(kKilledLine)) std::_Exit(3);
+        {
+            orvik::ExitSignalGuard guard;
+            for (int sig : kHeldSignals) raise(sig);
+            {
+                orvik::ExitSignalGuard inner;
+            }
+            sigset_t pending;
+            sigpending(&pending);
+            std::cerr << "pending";
+            for (int sig : kHeldSignals) std::cerr << " " << sigismember(&pending, sig);
+            std::cerr << " recorded " << orvik::recordedExitSignal() << "\n";
+        }
+        std::cerr << "not ended\n";
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1),
+                Eq(std::string("pending 1 1 1 1 recorded 0\n") + kKilledText));
+}
+
+// The recorder resumes an ordinary call: a read that waits on a pipe takes the signal and goes
+// on waiting for its byte. Each of the three is installed so, with the four held while it runs.
+TEST(ExitSignalRecorderTest, TheRecorderResumesAnInterruptedCall) {
+    const auto child = [] {
+        installRecorderWithoutWatchdog();
+        for (int sig : kExitSignals) {
+            struct sigaction current;
+            sigaction(sig, nullptr, &current);
+            std::cerr << ((current.sa_flags & SA_RESTART) != 0);
+            for (int held : kHeldSignals) std::cerr << sigismember(&current.sa_mask, held);
+            std::cerr << " ";
+        }
+        int fds[2];
+        if (pipe(fds) != 0) std::_Exit(4);
+        const pthread_t reader = pthread_self();
+        const long reader_tid = syscall(SYS_gettid);
+        std::thread other([&] {
+            // Once the reader waits in its read, the signal; once recorded, the byte.
+            if (!waitUntilThreadIn(reader_tid, SYS_read)) std::_Exit(5);
+            pthread_kill(reader, SIGTERM);
+            const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+            while (orvik::recordedExitSignal() == 0) {
+                if (std::chrono::steady_clock::now() >= deadline) std::_Exit(6);
+                std::this_thread::yield();
+            }
+            if (write(fds[1], "x", 1) != 1) std::_Exit(7);
+        });
+        char byte = 0;
+        const ssize_t n = read(fds[0], &byte, 1);
+        const int read_errno = n < 0 ? errno : 0;
+        other.join();
+        std::cerr << "read " << n << " " << byte << " errno " << read_errno << " recorded "
+                  << orvik::recordedExitSignal() << "\n";
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0),
+                Eq("11111 11111 11111 read 1 x errno 0 recorded " + std::to_string(SIGTERM) +
+                   "\n"));
+}
+
+// How the recorder leaves the dispositions it finds: one of the three that was ignored stays
+// ignored (and raising it records nothing), the others are the recorder's; SIGPIPE and SIGXFSZ
+// end ignored, whatever they were.
+TEST(ExitSignalRecorderTest, AnExitSignalIgnoredAtStartStaysIgnored) {
+    const struct {
+        int ignored;     // one of the three, ignored before the recorder; 0 for none
+        bool write_set;  // SIGPIPE and SIGXFSZ ignored before it too
+    } cases[] = {{0, false}, {SIGINT, false}, {SIGTERM, true}, {SIGHUP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ignored);
+        const auto child = [&] {
+            if (c.ignored != 0) signal(c.ignored, SIG_IGN);
+            if (c.write_set) {
+                signal(SIGPIPE, SIG_IGN);
+                signal(SIGXFSZ, SIG_IGN);
+            }
+            installRecorderWithoutWatchdog();
+            std::string ignored;
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+                struct sigaction current;
+                sigaction(sig, nullptr, &current);
+                ignored += current.sa_handler == SIG_IGN ? "1" : "0";
+            }
+            if (c.ignored != 0) raise(c.ignored);
+            std::cerr << ignored << " recorded " << orvik::recordedExitSignal() << "\n";
+            std::_Exit(0);
+        };
+        std::string expected = "00011";
+        if (c.ignored == SIGINT) expected[0] = '1';
+        if (c.ignored == SIGTERM) expected[1] = '1';
+        if (c.ignored == SIGHUP) expected[2] = '1';
+        EXPECT_EXIT(child(), ExitedWithCode(0), Eq(expected + " recorded 0\n"));
+    }
+}
 
 // A datagram socket on 127.0.0.1 that plays the server inside the child: it is made before the
 // fork, so the test can still read what the child sent after the child has gone.
@@ -299,7 +341,7 @@ class SignalledAgent : public orvik::SoccerAgent {
     SignalledAgent agent(moment, port, log_path);
     char name[] = "test";
     char* argv[] = {name, nullptr};
-    std::_Exit(orvik::runAgentMain(agent, 1, argv, kKilledLine, "test", 1));
+    std::_Exit(orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1));
 }
 
 TEST(ExitSignalRecorderTest, ASignalDuringTheOptionsIsNotFollowedByAConnection) {
@@ -490,6 +532,173 @@ TEST(ExitSignalRecorderTest, ARecordedSignalEndsTheDrain) {
         std::_Exit(0);
     };
     EXPECT_EXIT(child(), ExitedWithCode(0), Eq("3 then 0\n"));
+}
+
+// Each of the three ends the loop's wait at once: the wait, a minute long, returns on the
+// signal, and the loop ends without a timeout.
+TEST(ExitSignalRecorderTest, EachExitSignalEndsTheLoopsWaitAtOnce) {
+    for (int sig : kExitSignals) {
+        SCOPED_TRACE(sig);
+        LoopbackPeer peer;
+        const auto child = [&] {
+            installRecorderWithoutWatchdog();
+            orvik::BasicClient client;
+            CountingAgent agent;
+            char name[] = "test";
+            char* argv[] = {name, nullptr};
+            agent.init(&client, 1, argv);
+            client.connectTo("127.0.0.1", peer.port(), 60 * 1000);
+            const pthread_t loop = pthread_self();
+            const long loop_tid = syscall(SYS_gettid);
+            std::thread other([&] {
+                if (!waitUntilThreadIn(loop_tid, SYS_pselect6)) std::_Exit(5);
+                pthread_kill(loop, sig);
+            });
+            client.run(&agent);
+            other.join();
+            std::cerr << "recorded " << orvik::recordedExitSignal() << " timeouts "
+                      << agent.timeouts << " exits " << agent.exits << "\n";
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(child(), ExitedWithCode(0),
+                    Eq(std::string(kKilledText) + "recorded " + std::to_string(sig) +
+                       " timeouts 0 exits 1\n"));
+    }
+}
+
+// A program started with the watchdog's signal blocked (alone or with the three) lets it in:
+// stuck after a signal, it is still ended by its watchdog.
+TEST(ExitSignalRecorderTest, TheWatchdogEndsAProgramStartedWithItsSignalBlocked) {
+    for (bool with_the_three : {false, true}) {
+        SCOPED_TRACE(with_the_three);
+        LoopbackPeer peer;
+        const auto child = [&] {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, orvik::EXIT_WATCHDOG_SIGNAL);
+            if (with_the_three) {
+                for (int sig : kExitSignals) sigaddset(&blocked, sig);
+            }
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            runProgram(Moment::StuckAlive, peer.port());
+        };
+        EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string("start\n") + kKilledText));
+        EXPECT_EQ("(bye)", peer.receive(1000));
+    }
+}
+
+// Standard error that, at its first write, tells whether the debug log already holds every
+// record; what is written then goes on to standard error.
+class LogCheckedAtTheFirstError : public std::streambuf {
+  public:
+    explicit LogCheckedAtTheFirstError(const std::string& log) : M_log(log) {
+        M_target = std::cerr.rdbuf(this);
+    }
+
+  protected:
+    int_type overflow(int_type c) override {
+        check();
+        return M_target->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        check();
+        return M_target->sputn(data, size);
+    }
+
+  private:
+    void check() {
+        if (M_checked) return;
+        M_checked = true;
+        const std::string text =
+            orvik_test::readFile(M_log) == loggedRecords() ? "log whole\n" : "log not whole\n";
+        M_target->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+    const std::string M_log;
+    std::streambuf* M_target = nullptr;
+    bool M_checked = false;
+};
+
+// The orderly end writes the debug log before its first write to standard error: should that
+// write block for good, the file already holds every record.
+TEST(ExitSignalRecorderTest, TheOrderlyEndWritesTheLogBeforeItsFirstError) {
+    const orvik_test::TemporaryFolder folder("orvik_exit_log_");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string log = folder.file("agent.log");
+    const auto child = [&] {
+        new LogCheckedAtTheFirstError(log);
+        runProgram(Moment::Options, 9, log);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string("log whole\n") + kKilledText));
+}
+
+// A second signal while the orderly end writes the debug log takes the hard end, which still
+// prints the killed line, once, and keeps every record.
+TEST(ExitSignalRecorderTest, ASecondSignalWhileTheLogIsWrittenStillGivesTheKilledLine) {
+    const orvik_test::TemporaryFolder folder("orvik_exit_log_");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string log = folder.file("agent.log");
+    const auto child = [&] {
+        g_signal_in_pwrite = SIGINT;
+        runProgram(Moment::Options, 9, log);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string(kKilledText)));
+    EXPECT_EQ(loggedRecords(), orvik_test::readFile(log));
+}
+
+// An agent whose options print lines on standard output, then "went on" on standard error, and
+// refuse the start.
+class PrintingAgent : public orvik::SoccerAgent {
+  protected:
+    bool initImpl(orvik::CmdLineParser&) override {
+        for (int i = 0; i < 2000; ++i) std::cout << "line " << i << std::endl;
+        std::cerr << "went on\n";
+        return false;
+    }
+    bool handleStart() override { return false; }
+    void handleMessage() override {}
+    void handleTimeout(const int, const int) override {}
+    void handleExit() override {}
+};
+
+// Standard output that cannot be written (past the file-size limit, a pipe whose reader has
+// gone) ends nothing: the program goes on without it, with one line for a failure that is not
+// the reader's leaving.
+TEST(ExitSignalRecorderTest, AProgramGoesOnWithoutAStandardOutputItCannotWrite) {
+    const orvik_test::TemporaryFolder folder("orvik_exit_out_");
+    ASSERT_FALSE(folder.path().empty());
+    const struct {
+        const char* name;
+        bool file;  // a file past the limit, or a pipe whose reader has gone
+        const char* err;
+    } cases[] = {
+        {"file past the limit", true,
+         "test: ***ERROR*** standard output could not be written: File too large\nwent on\n"},
+        {"reader gone", false, "went on\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = folder.file("out");
+        const auto child = [&] {
+            int fd = -1;
+            if (c.file) {
+                const struct rlimit limit = {4096, RLIM_INFINITY};
+                fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+            } else {
+                int fds[2];
+                if (pipe(fds) != 0) std::_Exit(3);
+                close(fds[0]);
+                fd = fds[1];
+            }
+            if (dup2(fd, 1) != 1) std::_Exit(4);
+            PrintingAgent agent;
+            char name[] = "test";
+            char* argv[] = {name, nullptr};
+            std::_Exit(orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1));
+        };
+        EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string(c.err)));
+    }
 }
 
 }  // namespace
