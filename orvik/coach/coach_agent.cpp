@@ -16,7 +16,6 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
-#include "orvik/common/exit_signals.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
@@ -143,9 +142,7 @@ bool CoachAgent::handleStart() {
         CoachByeCommand().toStr(os);
         M_client->setFarewellMessage(os.str());
     }
-    // No init after an exit signal (one during the name lookup): no session, the orderly end.
-    if (recordedExitSignal() != 0) {
-        abandonStart();
+    if (startStoppedByExitSignal()) {
         return false;
     }
     sendInitCommand();

@@ -49,6 +49,14 @@ void SoccerAgent::abandonStart() {
     M_start_failed = true;
 }
 
+bool SoccerAgent::startStoppedByExitSignal() {
+    if (recordedExitSignal() == 0) {
+        return false;
+    }
+    abandonStart();
+    return true;
+}
+
 void SoccerAgent::failStart(const std::string& reason) {
     std::cerr << M_line_prefix << "***ERROR*** "
               << noSessionMessage(M_server_host, M_server_port, reason) << std::endl;

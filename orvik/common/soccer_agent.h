@@ -82,6 +82,11 @@ class SoccerAgent {
     void abandonStart();
     void failStart(const std::string& reason);
 
+    // The check right before the init: after an exit signal (one during the name lookup, say)
+    // no init goes out, since the server would hold a client for a program that is leaving. True
+    // when a signal has come; the start is then abandoned, for the orderly end to follow.
+    bool startStoppedByExitSignal();
+
     // Ends a start whose init a port for another kind of client accepted (answered, see
     // readInitReply; own is the agent's kind and own_port the port it should have used): the
     // server holds a client of that kind for us now, so "(bye)" goes to the port that accepted

@@ -15,7 +15,6 @@
 #include "orvik/common/agent_support.h"
 #include "orvik/common/audio_memory.h"
 #include "orvik/common/basic_client.h"
-#include "orvik/common/exit_signals.h"
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/scan_reader.h"
@@ -110,9 +109,7 @@ bool TrainerAgent::handleStart() {
         failStart("the connection failed");
         return false;
     }
-    // No init after an exit signal (one during the name lookup): no session, the orderly end.
-    if (recordedExitSignal() != 0) {
-        abandonStart();
+    if (startStoppedByExitSignal()) {
         return false;
     }
     sendInitCommand();
