@@ -24,8 +24,9 @@
 //                          goes on without that file, and says so once (see runAgentMain and
 //                          Logger)
 // SIGQUIT SIGUSR1 SIGUSR2  the default: the end at once (SIGQUIT with a core). Kept: what the
-// SIGKILL SIGSTKFLT        debug log has on file; lost: the records it holds, what stdio holds,
-// SIGVTALRM SIGPROF        the farewell, the killed line
+// SIGKILL SIGSTKFLT        debug log has on file (every step the loop finished); lost: the
+// SIGVTALRM SIGPROF        records of the step under way, what stdio holds, the farewell, the
+//                          killed line
 // SIGIO (SIGPOLL) SIGPWR
 // real-time signals
 // SIGILL SIGTRAP SIGABRT   the default (a fault, abort(), a CPU-time limit): the end at once
@@ -66,8 +67,9 @@
 // The watchdog is armed for EXIT_WATCHDOG_MSEC of the clock; the program ends when it next runs
 // after that, so a process that the machine gives no time keeps no bound.
 //
-// The calls made from the handlers: sigprocmask, sendto, poll, write, timer_settime and _exit,
-// all on the POSIX list of async-signal-safe calls, and pwrite (the debug log) and setitimer
+// The calls made from the handlers: sigprocmask, sendto, poll, write, ftruncate (a debug-log
+// write cut short is cut back to a whole record), timer_settime and _exit, all on the POSIX
+// list of async-signal-safe calls, and pwrite (the debug log) and setitimer
 // (the interval timer), which are not. On Linux, the one system this code is built for, both
 // are plain system calls that take no lock and touch no state of the C library but errno,
 // which the recorder keeps and the hard end no longer needs.
