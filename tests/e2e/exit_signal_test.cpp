@@ -26,6 +26,7 @@
 #include "support/guards.h"
 #include "support/process.h"
 #include "support/program_session.h"
+#include "support/signal_programs.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
@@ -39,62 +40,13 @@ namespace {
 
 const int kWait = orvik_test::kEventWait;
 
-struct Program {
-    const char* name;
-    const char* binary;
-    std::vector<std::string> options;  // before the host and port
-    const char* config_option;
-    const char* killed_text;  // the killed line and its line end
-    const char* init_reply;
-    bool says_bye;
-};
-
-const Program kCoach = {"coach",
-                        ORVIK_COACH_BIN,
-                        {"-t", "Orcas"},
-                        "--coach-config",
-                        "Killed. Exiting...\n",
-                        "(init l ok)",
-                        true};
-const Program kTrainer = {"trainer",
-                          ORVIK_TRAINER_BIN,
-                          {"-t", "Blue"},
-                          "--trainer-config",
-                          "Killed. Exiting trainer...\n",
-                          "(init ok)",
-                          false};
-const Program* const kPrograms[] = {&kCoach, &kTrainer};
-
-std::vector<std::string> commandLine(const Program& program, const std::string& host, int port,
-                                     const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {program.binary};
-    args.insert(args.end(), program.options.begin(), program.options.end());
-    args.insert(args.end(), {"--host", host, "--port", std::to_string(port)});
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-// The number of the system call the process sleeps in; -1 while it runs, or when unknown.
-long blockedSyscall(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    std::string first;
-    if (!(in >> first) || first.empty() || first.find_first_not_of("0123456789") != first.npos) {
-        return -1;
-    }
-    return std::stol(first);
-}
-
-// Waits until the process sleeps in the system call (and has stayed in it for a moment).
-bool waitUntilBlockedIn(pid_t pid, long syscall_number, int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    int seen = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        seen = blockedSyscall(pid) == syscall_number ? seen + 1 : 0;
-        if (seen == 5) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using Program = orvik_test::SignalProgram;
+using orvik_test::asanOptionsWithAPreload;
+using orvik_test::commandLine;
+using orvik_test::waitUntilBlockedIn;
+const Program& kCoach = orvik_test::kSignalCoach;
+const Program& kTrainer = orvik_test::kSignalTrainer;
+const auto& kPrograms = orvik_test::kSignalPrograms;
 
 // Waits until the program has written the text on its standard error.
 bool waitForErr(ChildProcess& child, const std::string& text, int timeout_ms) {
@@ -200,15 +152,6 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckOpeningItsConfigurationFile) {
             EXPECT_TRUE(server.receivedTexts().empty());
         }
     }
-}
-
-// ASAN_OPTIONS for a sanitizer build that loads another library first: its check of the load
-// order would refuse to start. Nothing to the plain build.
-std::string asanOptionsWithAPreload() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string value = options ? options : "";
-    if (!value.empty()) value += ":";
-    return value + "verify_asan_link_order=0";
 }
 
 TEST(ExitSignalTest, ASignalEndsAStartStuckInTheNameLookup) {

@@ -22,6 +22,7 @@
 #include "support/guards.h"
 #include "support/process.h"
 #include "support/program_session.h"
+#include "support/signal_programs.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
@@ -33,49 +34,15 @@ using orvik_test::StandInServer;
 
 namespace {
 
-// A wait for an event: only a program that truly hangs outlasts it.
-const int kWait = 60000;
+const int kWait = orvik_test::kEventWait;
 
-struct Program {
-    const char* name;
-    const char* binary;
-    std::vector<std::string> options;  // before the host and port
-    const char* config_option;
-    const char* killed_text;  // the killed line and its line end
-    const char* init_reply;
-    const char* time_over;
-    const char* output_line;  // the one line for a standard output that cannot be written
-    bool says_bye;
-};
-
-const Program kCoach = {"coach",
-                        ORVIK_COACH_BIN,
-                        {"-t", "Orcas"},
-                        "--coach-config",
-                        "Killed. Exiting...\n",
-                        "(init l ok)",
-                        "(hear 1 referee time_over)",
-                        "coach: ***ERROR*** standard output could not be written: ",
-                        true};
-const Program kTrainer = {"trainer",
-                          ORVIK_TRAINER_BIN,
-                          {"-t", "Blue"},
-                          "--trainer-config",
-                          "Killed. Exiting trainer...\n",
-                          "(init ok)",
-                          "(hear referee 1 time_over)",
-                          "trainer: ***ERROR*** standard output could not be written: ",
-                          false};
-const Program* const kPrograms[] = {&kCoach, &kTrainer};
-
-std::vector<std::string> commandLine(const Program& program, const std::string& host, int port,
-                                     const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {program.binary};
-    args.insert(args.end(), program.options.begin(), program.options.end());
-    args.insert(args.end(), {"--host", host, "--port", std::to_string(port)});
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
+using Program = orvik_test::SignalProgram;
+using orvik_test::asanOptionsWithAPreload;
+using orvik_test::commandLine;
+using orvik_test::waitUntilBlockedIn;
+const Program& kCoach = orvik_test::kSignalCoach;
+const Program& kTrainer = orvik_test::kSignalTrainer;
+const auto& kPrograms = orvik_test::kSignalPrograms;
 
 // argv run by a shell that first runs the script; "$0" in it is zero.
 std::vector<std::string> underShell(const std::string& script, const std::string& zero,
@@ -233,26 +200,6 @@ TEST(TerminalSignalsTest, AnExitSignalIgnoredAtStartStaysIgnored) {
     }
 }
 
-// The number of the system call the process sleeps in; -1 while it runs, or when unknown.
-long blockedSyscall(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    std::string first;
-    if (!(in >> first) || first.empty() || first.find_first_not_of("0123456789") != first.npos) {
-        return -1;
-    }
-    return std::stol(first);
-}
-
-// Waits until the process sleeps in the system call.
-bool waitUntilBlockedIn(pid_t pid, long syscall_number) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (blockedSyscall(pid) == syscall_number) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // Started with the watchdog's signal blocked (alone or with the three), a program stuck opening
 // its configuration file (a FIFO nobody writes) is still ended by its watchdog after a signal.
 TEST(TerminalSignalsTest, AStartWithTheWatchdogsSignalBlockedStillMeetsItsWatchdog) {
@@ -277,7 +224,7 @@ TEST(TerminalSignalsTest, AStartWithTheWatchdogsSignalBlockedStillMeetsItsWatchd
                 commandLine(*program, "127.0.0.1", 9, {program->config_option, config}));
             ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &saved, nullptr));
             ASSERT_TRUE(started);
-            ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat)) << child.currentErr();
+            ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
             ASSERT_TRUE(child.signal(SIGTERM));
             const ProcessResult r = child.wait(kWait);
             EXPECT_FALSE(r.timed_out);
@@ -286,15 +233,6 @@ TEST(TerminalSignalsTest, AStartWithTheWatchdogsSignalBlockedStillMeetsItsWatchd
             EXPECT_EQ(program->killed_text, r.err);
         }
     }
-}
-
-// ASAN_OPTIONS for a sanitizer build that loads another library first: its check of the load
-// order would refuse to start. Nothing to the plain build.
-std::string asanOptionsWithAPreload() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string value = options ? options : "";
-    if (!value.empty()) value += ":";
-    return value + "verify_asan_link_order=0";
 }
 
 // An exit signal during a name lookup that still comes back in time (at once, here, with the
