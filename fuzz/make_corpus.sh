@@ -164,7 +164,7 @@ chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
 
 # --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
 # bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3, bit 5 = a
-# logo to upload ---
+# logo to upload, bit 6 = the debug log with every switch on ---
 coach_init="$fx/protocol-13/init_reply_coach.txt"
 chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" received '\000'
 chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\000'
@@ -174,6 +174,11 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
       "$fx/protocol-13/player_types.txt"
   for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; echo "(think)"; done; } |
     nul | seed coach_fuzz assign '\000'
+# The same session with the debug log on: the parameters, then the views, every record logged.
+{ cat "$coach_init" "$fx/protocol-13/player_param.txt" \
+      "$fx/protocol-13/player_types.txt"
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "$stopped"; echo "(think)"; done; } |
+    nul | seed coach_fuzz assign_debug '\100'
 { cat "$coach_init"
   echo "(player_param (allow_mult_default_type 1)(pt_max 2))"
   head -4 "$fx/protocol-13/player_types.txt"
@@ -188,6 +193,11 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
   grep -m 6 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
   echo "(hear 3 referee play_on)"; echo "(think)"; echo "(hear 4 referee time_over)"; } |
     nul | seed coach_fuzz replies '\020'
+# The players' speech and the server's notices into the debug log.
+{ echo "(init l ok)"; grep -m 12 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
+  printf '(hear 5 (p "Orcas" 3) "a\tb\033[2J")\n'; echo "(ok team_names (team l Orcas))"
+  echo "(warning no_such_command_yet)"; echo "$stopped"; echo "(think)"; } |
+    nul | seed coach_fuzz speech_debug '\100'
 { echo "(init l ok)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 1)"
   echo "(ok team_graphic 0 1)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 0)"
   echo "(ok team_graphic 0 0)"; echo "$stopped"; echo "(think)"; } |
