@@ -31,12 +31,18 @@
 #include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
+#include "support/process.h"
 
 namespace {
 
 // Armed, the next pwrite of this program (the debug log's) first raises the signal, once, as a
 // signal that comes while the log is written.
 std::atomic<int> g_signal_in_pwrite{0};
+
+// The tests install the recorder as a program does, and it leaves an exit signal that was
+// ignored at start ignored: they begin from the default actions, however this test program was
+// started (in the background, under nohup).
+const bool kDefaultSignalActions = (orvik_test::resetSignalActions(), true);
 
 }  // namespace
 

@@ -19,6 +19,15 @@ ChildProcess::~ChildProcess() {
     if (M_reader.joinable()) M_reader.join();
 }
 
+void resetSignalActions() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    // SIGKILL and SIGSTOP refuse, and so may the signals a thread library keeps: nothing to do.
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &action, nullptr);
+}
+
 bool ChildProcess::start(const std::vector<std::string>& argv) {
     if (argv.empty() || M_pid > 0) return false;
 
@@ -42,6 +51,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv) {
     }
     if (pid == 0) {
         // Only async-signal-safe calls here: the parent may run other threads.
+        resetSignalActions();
         const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (null_fd >= 0) ::dup2(null_fd, 0);
         ::dup2(out_pipe[1], 1);

@@ -37,7 +37,9 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts argv[0] (a path) with the arguments; standard input is /dev/null.
+    // Starts argv[0] (a path) with the arguments; standard input is /dev/null. The child has
+    // every signal at its default action (resetSignalActions) and the signal mask of the
+    // calling thread.
     bool start(const std::vector<std::string>& argv);
 
     pid_t pid() const { return M_pid; }
@@ -67,6 +69,12 @@ class ChildProcess {
 
 // Starts the program, waits up to timeout_ms and returns the result.
 ProcessResult runProcess(const std::vector<std::string>& argv, int timeout_ms);
+
+// Puts every signal's action back to its default, as a program started from an interactive
+// shell finds them: a test process started in the background, under nohup or after a
+// `trap ''` has some ignored, and an ignored exit signal stays ignored in the programs. The
+// mask is left as it is. Async-signal-safe (sigaction only).
+void resetSignalActions();
 
 }  // namespace orvik_test
 
