@@ -37,20 +37,20 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
         return false;
     }
 
-    // A file that was named but cannot be read stops the program (its line gives the reason).
+    // A file that was named but cannot be opened stops the program (its line gives the reason).
     // A value the file gives that its option refuses has its lines and leaves the option as it
     // was: a stored file that ran keeps running.
+    bool file_read = true;
     if (!config_file.empty()) {
         ConfFileParser conf_parser(config_file, ":=", "");
-        if (!conf_parser.parse(agent_map)) {
-            return false;
-        }
+        file_read = conf_parser.parse(agent_map);
     }
 
+    // Parsed in any case, so that the options given are not reported as unsupported.
     cmd_parser.parse(agent_map);
     // On the command line a refusal stops the program: its line has named the option, the value
     // and what it takes.
-    return !cmd_parser.refusedValue();
+    return file_read && !cmd_parser.refusedValue();
 }
 
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {

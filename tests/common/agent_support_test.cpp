@@ -341,7 +341,7 @@ TEST(AgentSupportTest, BadOptionValuesInTheFileKeepTheDefaults) {
 }
 
 // A configuration file that is named but cannot be opened stops the program, its line giving
-// the system's reason and the path escaped; the command line is not read into the options.
+// the system's reason and the path escaped.
 TEST(AgentSupportTest, AConfigurationFileThatCannotBeOpenedStops) {
     const orvik_test::TemporaryFolder dir("orvik_options_");
     ASSERT_NE("", dir.path());
@@ -358,7 +358,6 @@ TEST(AgentSupportTest, AConfigurationFileThatCannotBeOpenedStops) {
         const OptionsRead r = readOptions(trainer, {"--program-config", c.path, "--port", "7"});
         EXPECT_FALSE(r.ok);
         EXPECT_EQ("***ERROR*** ConfFileParser. Failed to open config file " + c.line + "\n", r.err);
-        EXPECT_EQ(orvik::TrainerConfig::DEFAULT_RCSSSERVER_PORT, trainer.port());
     }
 }
 
