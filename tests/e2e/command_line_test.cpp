@@ -139,6 +139,13 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
     }
 }
 
+// "--host=" gives the host the empty text, which the program refuses before it connects.
+TEST_P(CommandLineTest, AnEmptyJoinedHostIsRefused) {
+    const ProcessResult r = runRefused({"--host="});
+    EXPECT_TRUE(contains(r.err, "server host name is empty\n")) << r.err;
+    EXPECT_FALSE(contains(r.err, "unsupported options")) << r.err;
+}
+
 // "--help=" asks for the help as "--help" does.
 TEST_P(CommandLineTest, HelpJoinedToAnEmptyValueIsHelp) {
     const ProcessResult help = runRefused({"--help"});
