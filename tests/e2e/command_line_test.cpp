@@ -50,36 +50,34 @@ std::vector<std::string> programArgs(const Program& program, const StandInServer
     return args;
 }
 
-// Runs the program to its end; it must end by itself with status 1, having sent nothing.
-ProcessResult runRefused(const Program& program, StandInServer& server,
-                         const std::vector<std::string>& extra) {
-    const ProcessResult r = orvik_test::runProcess(programArgs(program, server, extra), kWait);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(1, r.exit_status);
-    EXPECT_TRUE(server.settle(kWait));
+// Runs the program to its end into *r; it must end by itself with status 1, having sent
+// nothing. A wait that fails ends the test (callers use ASSERT_NO_FATAL_FAILURE).
+void runRefused(const Program& program, StandInServer& server,
+                const std::vector<std::string>& extra, ProcessResult* r) {
+    *r = orvik_test::runProcess(programArgs(program, server, extra), kWait);
+    ASSERT_FALSE(r->timed_out);
+    EXPECT_EQ(1, r->exit_status);
+    ASSERT_TRUE(server.settle(kWait));
     EXPECT_EQ(std::vector<std::string>{}, server.receivedTexts());
-    return r;
 }
 
-// Starts the program, answers its init and ends the game: the session ran to its end, status 0.
-ProcessResult runSession(const Program& program, StandInServer& server,
-                         const std::vector<std::string>& extra) {
+// Starts the program, answers its init and ends the game: the session runs to its end with
+// status 0, its result in *r. A wait that fails ends the test.
+void runSession(const Program& program, StandInServer& server,
+                const std::vector<std::string>& extra, ProcessResult* r) {
     ChildProcess child;
-    EXPECT_TRUE(child.start(programArgs(program, server, extra)));
-    EXPECT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
-    EXPECT_TRUE(server.send(program.init_reply));
-    EXPECT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait)) << child.currentErr();
-    EXPECT_TRUE(server.send(program.time_over));
-    const ProcessResult r = child.wait(kWait);
-    EXPECT_TRUE(server.settle(kWait));
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(0, r.exit_status) << r.err;
+    ASSERT_TRUE(child.start(programArgs(program, server, extra)));
+    ASSERT_TRUE(server.expect(R"(^\(init )", kWait)) << child.currentErr();
+    ASSERT_TRUE(server.send(program.init_reply));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait)) << child.currentErr();
+    ASSERT_TRUE(server.send(program.time_over));
+    *r = child.wait(kWait);
+    ASSERT_FALSE(r->timed_out);
+    ASSERT_TRUE(server.settle(kWait));
+    EXPECT_EQ(0, r->exit_status) << r->err;
     const std::vector<std::string> texts = server.receivedTexts();
-    EXPECT_FALSE(texts.empty());
-    if (!texts.empty()) {
-        EXPECT_EQ(program.init, texts[0]);
-    }
-    return r;
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(program.init, texts[0]);
 }
 
 class CommandLineTest : public ::testing::TestWithParam<Program> {
@@ -89,8 +87,8 @@ class CommandLineTest : public ::testing::TestWithParam<Program> {
         ASSERT_NE("", folder.path());
     }
 
-    ProcessResult runRefused(const std::vector<std::string>& extra) {
-        return ::runRefused(GetParam(), server, extra);
+    void runRefused(const std::vector<std::string>& extra, ProcessResult* r) {
+        ::runRefused(GetParam(), server, extra, r);
     }
 
     StandInServer server;
@@ -133,7 +131,8 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.extra));
-        const ProcessResult r = runRefused(c.extra);
+        ProcessResult r;
+        ASSERT_NO_FATAL_FAILURE(runRefused(c.extra, &r));
         EXPECT_EQ(c.err, r.err);
         EXPECT_EQ("", r.out);
     }
@@ -141,16 +140,19 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
 
 // "--host=" gives the host the empty text, which the program refuses before it connects.
 TEST_P(CommandLineTest, AnEmptyJoinedHostIsRefused) {
-    const ProcessResult r = runRefused({"--host="});
+    ProcessResult r;
+    ASSERT_NO_FATAL_FAILURE(runRefused({"--host="}, &r));
     EXPECT_TRUE(contains(r.err, "server host name is empty\n")) << r.err;
     EXPECT_FALSE(contains(r.err, "unsupported options")) << r.err;
 }
 
 // "--help=" asks for the help as "--help" does.
 TEST_P(CommandLineTest, HelpJoinedToAnEmptyValueIsHelp) {
-    const ProcessResult help = runRefused({"--help"});
+    ProcessResult help;
+    ASSERT_NO_FATAL_FAILURE(runRefused({"--help"}, &help));
     ASSERT_TRUE(contains(help.out, " System options:\n")) << help.out;
-    const ProcessResult joined = runRefused({"--help="});
+    ProcessResult joined;
+    ASSERT_NO_FATAL_FAILURE(runRefused({"--help="}, &joined));
     EXPECT_EQ(help.out, joined.out);
     EXPECT_EQ("", joined.err);
 }
@@ -181,7 +183,8 @@ TEST_P(CommandLineTest, RefusedValuesInAFileKeepTheDefaultsAndTheSessionRuns) {
     const std::string path = folder.file("program.conf");
     std::ofstream(path) << content;
     // The eye stays on (its default), so the session begins with "(eye on)".
-    const ProcessResult r = runSession(GetParam(), server, {GetParam().config_option, path});
+    ProcessResult r;
+    ASSERT_NO_FATAL_FAILURE(runSession(GetParam(), server, {GetParam().config_option, path}, &r));
     EXPECT_EQ(0u, r.err.find(lines)) << r.err;
 }
 
@@ -209,7 +212,8 @@ TEST(CoachCommandLineTest, TheDebugSwitchTakesItsWord) {
         ASSERT_TRUE(server.start());
         std::vector<std::string> extra = {"--log_dir", folder.path()};
         extra.insert(extra.end(), c.extra.begin(), c.extra.end());
-        const ProcessResult r = runSession(kPrograms[0], server, extra);
+        ProcessResult r;
+        ASSERT_NO_FATAL_FAILURE(runSession(kPrograms[0], server, extra, &r));
         EXPECT_EQ(c.log, access(log.c_str(), F_OK) == 0);
         if (c.warning) {
             EXPECT_TRUE(contains(r.err, c.warning)) << r.err;
