@@ -2,7 +2,9 @@
 
 #include <cassert>
 
+#include "orvik/common/basic_client.h"
 #include "orvik/common/read_values.h"
+#include "orvik/net/basic_socket.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {

@@ -37,16 +37,20 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
         return false;
     }
 
-    bool refused = false;
+    // A file that was named but cannot be opened stops the program (its line gives the reason).
+    // A value the file gives that its option refuses has its lines and leaves the option as it
+    // was: a stored file that ran keeps running.
+    bool file_read = true;
     if (!config_file.empty()) {
         ConfFileParser conf_parser(config_file, ":=", "");
-        conf_parser.parse(agent_map);
-        refused = conf_parser.refusedValue();
+        file_read = conf_parser.parse(agent_map);
     }
 
+    // Parsed in any case, so that the options given are not reported as unsupported.
     cmd_parser.parse(agent_map);
-    // The refusal's line has named the option, the value and what it takes.
-    return !refused && !cmd_parser.refusedValue();
+    // On the command line a refusal stops the program: its line has named the option, the value
+    // and what it takes.
+    return file_read && !cmd_parser.refusedValue();
 }
 
 bool checkAgentOptions(const double version, const std::string& team_name, const char* program) {
@@ -71,14 +75,15 @@ bool checkAgentOptions(const double version, const std::string& team_name, const
 bool readSampleOptions(CmdLineParser& cmd_parser, const char* program) {
     // An empty map takes nothing; parsing it refreshes the list of arguments left over.
     ParamMap my_params;
-    cmd_parser.parse(my_params);
+    const bool all_taken = cmd_parser.parse(my_params);
 
     if (cmd_parser.count("help") > 0) {
         my_params.printHelp(std::cout, true);
         return false;
     }
-    // A refused value has had its line, and the program stops: its option is no unsupported one.
-    if (cmd_parser.failed() && !cmd_parser.refusedValue()) {
+    // Every argument left is named, a word as much as an option: the programs take no words. A
+    // refused value has had its line, and the program stops: its option is no unsupported one.
+    if (!all_taken && !cmd_parser.refusedValue()) {
         std::cerr << program << ": ***WARNING*** detected unsupported options: ";
         cmd_parser.print(std::cerr);
         std::cerr << std::endl;

@@ -26,7 +26,9 @@ inline bool fitsInt(const long value) { return INT_MIN <= value && value <= INT_
 // configuration-file option (config_option, described by config_description), parsed from the
 // command line; with help, the help of both maps on standard output and false. Otherwise the
 // named file fills agent_map, then the command line does (so it wins), and the result is true,
-// unless an option of either refused a value (its line says which, see reportRefusedValue).
+// unless the named file cannot be opened or an option refused a value on the command line (its
+// line says which, see reportRefusedValue). A value the file gives that its option refuses has
+// its lines, the option keeps its previous value, and the result stays true.
 bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 
@@ -38,8 +40,9 @@ bool checkAgentOptions(const double version, const std::string& team_name, const
 
 // The sample agents' own (empty, unnamed) option map: with "help" on the command line its help
 // on standard output and false; otherwise true, after a warning
-// "<program>: ***WARNING*** detected unsupported options: " with the arguments left over (none
-// when an option refused a value: that line has been printed, and the program stops).
+// "<program>: ***WARNING*** detected unsupported options: " with every argument left over,
+// words included, each escaped (none when an option refused a value: that line has been
+// printed, and the program stops).
 bool readSampleOptions(CmdLineParser& cmd_parser, const char* program);
 
 // How a message's cycle moved an agent's current time (see advanceAgentTime).

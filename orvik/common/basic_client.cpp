@@ -33,7 +33,7 @@ int addSaturated(const int value, const long long& add) {
 
 BasicClient::BasicClient()
     : M_server_alive(false),
-      M_interval_msec(10),
+      M_interval_msec(MIN_INTERVAL_MSEC),
       M_interval_limit_msec(0),
       M_compression_level(0),
       M_accepted_count(0),
@@ -160,9 +160,9 @@ void BasicClient::setIntervalMSec(const long& interval_msec) {
                   << std::endl;
         return;
     }
-    if (interval_msec < 10) {
-        std::cerr << "***ERROR*** interval msec should be more than or equal 10. [" << interval_msec
-                  << "]" << std::endl;
+    if (interval_msec < MIN_INTERVAL_MSEC) {
+        std::cerr << "***ERROR*** interval msec should be more than or equal " << MIN_INTERVAL_MSEC
+                  << ". [" << interval_msec << "]" << std::endl;
         return;
     }
     if (M_interval_limit_msec > 0 && interval_msec > M_interval_limit_msec) {
@@ -180,7 +180,7 @@ void BasicClient::setIntervalLimitMSec(const long long& limit_msec) {
         M_interval_limit_msec = 0;
         return;
     }
-    M_interval_limit_msec = limit_msec < 10 ? 10 : limit_msec;
+    M_interval_limit_msec = limit_msec < MIN_INTERVAL_MSEC ? MIN_INTERVAL_MSEC : limit_msec;
     if (M_interval_msec > M_interval_limit_msec) {
         M_interval_msec = static_cast<long>(M_interval_limit_msec);
     }

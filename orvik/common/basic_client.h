@@ -23,6 +23,9 @@ class BasicClient {
     // few dozen each) and the whole greeting, few enough that no flood from the server keeps
     // the loop from its check for long.
     static const int MAX_DATAGRAMS_PER_WAKE_UP = 128;
+    // The shortest interval of the loop's wait, in milliseconds; the coach's "interval_msec"
+    // option takes no shorter one.
+    static constexpr long MIN_INTERVAL_MSEC = 10;
 
   private:
     boost::shared_ptr<UDPSocket> M_socket;
@@ -68,13 +71,13 @@ class BasicClient {
     bool isServerAlive() const { return M_server_alive; }
 
     long intervalMSec() const { return M_interval_msec; }
-    // Values below 10 are refused with a message; a value above the interval limit is cut to
-    // the limit with a warning. The next wait uses the new value.
+    // Values below MIN_INTERVAL_MSEC are refused with a message; a value above the interval
+    // limit is cut to the limit with a warning. The next wait uses the new value.
     void setIntervalMSec(const long& interval_msec);
 
     // The longest interval (the agents give their silence limit, so that a wait never outlasts
-    // it); values from 1 to 9 count as 10, 0 or less removes the limit. The current interval is
-    // cut at once.
+    // it); values from 1 to below MIN_INTERVAL_MSEC count as MIN_INTERVAL_MSEC, 0 or less
+    // removes the limit. The current interval is cut at once.
     void setIntervalLimitMSec(const long long& limit_msec);
 
     // 0 switches compression off, 1 to 9 starts fresh streams at that level; returns the

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "orvik/common/printable_text.h"
+
 namespace orvik {
 
 namespace {
@@ -107,7 +109,7 @@ bool BasicSocket::bind(const int port) {
 }
 
 bool BasicSocket::setAddr(const char* hostname, const int port) {
-    if (port < 1 || 65535 < port) {
+    if (port < MIN_PORT || MAX_PORT < port) {
         std::cerr << "***ERROR*** BasicSocket::setAddr() port out of range [" << port << "]"
                   << std::endl;
         close();
@@ -122,8 +124,8 @@ bool BasicSocket::setAddr(const char* hostname, const int port) {
     struct addrinfo* res = nullptr;
     const int err = ::getaddrinfo(hostname, nullptr, &hints, &res);
     if (err != 0) {
-        std::cerr << "***ERROR*** BasicSocket::setAddr() failed to find host [" << hostname << "]"
-                  << std::endl;
+        std::cerr << "***ERROR*** BasicSocket::setAddr() failed to find host ["
+                  << printable(hostname) << "]" << std::endl;
         std::cerr << "BasicSocket. error " << err << ::gai_strerror(err) << std::endl;
         close();
         return false;

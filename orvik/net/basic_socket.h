@@ -24,6 +24,10 @@ bool isIcmpReportedError(const int err);
 // without a route) from holding the caller.
 const int MAX_ICMP_REPORTED_SEND_TRIES = 8;
 
+// The ports a peer may have (setAddr refuses any other); the agents' port options take these.
+const int MIN_PORT = 1;
+const int MAX_PORT = 65535;
+
 // One IPv4 socket descriptor together with a preset peer address.
 class BasicSocket {
   public:
@@ -54,8 +58,9 @@ class BasicSocket {
     bool open(const SocketType type);
     // Binds to the port (0: any free port) on every local address.
     bool bind(const int port);
-    // Resolves the host and presets it with the port (1 to 65535; another value is refused with
-    // a message and closes the socket) as the peer of later sends.
+    // Resolves the host and presets it with the port (MIN_PORT to MAX_PORT; another value is
+    // refused with a message and closes the socket) as the peer of later sends. A host that
+    // does not resolve is named escaped (printable_text.h).
     bool setAddr(const char* hostname, const int port);
     int setNonBlocking();
     int connectToPresetAddr();

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "orvik/common/printable_text.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {
@@ -27,8 +28,10 @@ CmdLineParser::CmdLineParser(const int argc, const char* const* argv) {
             continue;
         }
 
+        // "--name=" splits too, into the name and an empty value: the option is then given the
+        // empty text (which an int refuses), rather than left over under a name no map knows.
         const std::string::size_type eq = arg.find('=');
-        if (eq == std::string::npos || eq == 0 || eq == arg.length() - 1 || arg[0] != '-') {
+        if (eq == std::string::npos || eq == 0 || arg[0] != '-') {
             M_args.push_back(arg);
             continue;
         }
@@ -76,16 +79,31 @@ bool CmdLineParser::parse(ParamMap& param_map) {
             continue;
         }
 
+        std::list<std::string>::iterator value_it = std::next(it);
         if (param->isSwitch()) {
-            // The empty text always sets a switch.
-            param->analyze(std::string());
-            M_parsed_option_names.push_back(param->longName());
+            // A switch takes the next argument when it is a value a switch takes: empty (as
+            // "--name=" gives) or a true or false word, as in a configuration file. Any other
+            // argument is not its value: the switch is set and the argument stays.
+            std::string value;
+            const bool takes_next =
+                value_it != M_args.end() &&
+                (value_it->empty() || isTrueWord(*value_it) || isFalseWord(*value_it));
+            if (takes_next) {
+                value = *value_it;
+                M_args.erase(value_it);
+            }
+            param->analyze(value);
+            // A switch given a false word counts as not given ("--help off" asks for no help).
+            if (!isFalseWord(value)) {
+                M_parsed_option_names.push_back(param->longName());
+            }
             it = M_args.erase(it);
             continue;
         }
 
-        std::list<std::string>::iterator value_it = std::next(it);
         if (value_it == M_args.end()) {
+            // An option without its value is refused as a value it does not take would be.
+            noteRefusedValue();
             std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
             ++it;
             continue;
@@ -97,8 +115,8 @@ bool CmdLineParser::parse(ParamMap& param_map) {
             it = M_args.erase(value_it);
         } else {
             noteRefusedValue();
-            std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
-                      << *value_it << "]" << std::endl;
+            std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << printable(name)
+                      << "] value=[" << printable(*value_it) << "]" << std::endl;
             ++it;
         }
     }
@@ -122,7 +140,7 @@ bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.si
 
 std::ostream& CmdLineParser::print(std::ostream& os) const {
     for (const std::string& arg : M_args) {
-        os << arg << ' ';
+        os << printable(arg) << ' ';
     }
     return os << std::flush;
 }

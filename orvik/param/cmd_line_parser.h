@@ -11,7 +11,9 @@
 namespace orvik {
 
 // Applies the program arguments to option maps. Each parse consumes the arguments that the
-// given map knows, so later maps see only what earlier ones left.
+// given map knows, so later maps see only what earlier ones left. A valued option takes the
+// next argument, whatever it is; a switch takes it only when it is empty or a bool word
+// (BOOL_WORDS). "--name=value" is read as "--name" "value", and "--name=" as "--name" "".
 class CmdLineParser : public ParamParser {
   private:
     std::list<std::string> M_args;
@@ -25,13 +27,15 @@ class CmdLineParser : public ParamParser {
     // True when no argument at all is left afterwards.
     bool parse(ParamMap& param_map) override;
 
-    // How many times an option of this long name was consumed so far.
+    // How many times an option of this long name was consumed so far; a switch given a false
+    // word ("--help off") is not counted.
     int count(const std::string& long_name) const;
 
     // True when an option-like argument is left (refreshed by parse).
     bool failed() const;
 
-    // Writes every argument left, each followed by a blank, then flushes.
+    // Writes every argument left, each made printable (printable_text.h) and followed by a
+    // blank, then flushes.
     std::ostream& print(std::ostream& os) const;
 };
 

@@ -1,10 +1,13 @@
 #include "orvik/param/conf_file_parser.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "orvik/common/printable_text.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {
@@ -48,10 +51,13 @@ ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& 
     : M_file_path(file_path), M_delimiters(delimiters), M_group(group) {}
 
 bool ConfFileParser::parse(ParamMap& param_map) {
+    errno = 0;
     std::ifstream fin(M_file_path.c_str());
     if (!fin.is_open()) {
+        const int err = errno;
         std::cerr << "***ERROR*** ConfFileParser. "
-                  << "Failed to open config file [" << M_file_path << "]" << std::endl;
+                  << "Failed to open config file [" << printable(M_file_path)
+                  << "]: " << (err != 0 ? std::strerror(err) : "unknown error") << std::endl;
         return false;
     }
 
@@ -95,14 +101,15 @@ bool ConfFileParser::parse(ParamMap& param_map) {
         if (!param->analyze(value)) {
             noteRefusedValue();
             std::cerr << "***ERROR*** ConfFileParser. "
-                      << "Parse error at line " << line_count << " name=[" << name << "] value=["
-                      << value << "]" << std::endl;
+                      << "Parse error at line " << line_count << " name=[" << printable(name)
+                      << "] value=[" << printable(value) << "]" << std::endl;
         }
     }
 
     if (!fin.eof()) {
         std::cerr << "***ERROR*** ConfFileParser. "
-                  << "Parser did not reach the end of file. [" << M_file_path << "]" << std::endl;
+                  << "Parser did not reach the end of file. [" << printable(M_file_path) << "]"
+                  << std::endl;
     }
 
     fin.close();

@@ -19,7 +19,9 @@ class ConfFileParser : public ParamParser {
     ConfFileParser(const std::string& file_path, const std::string& delimiters,
                    const std::string& group);
 
-    // False only when the file cannot be opened.
+    // False only when the file cannot be opened (its line gives the system's reason). A value
+    // an option refuses gets its line and the "Parse error at line" line; the option keeps its
+    // previous value and the reading goes on.
     bool parse(ParamMap& param_map) override;
 };
 

@@ -16,13 +16,38 @@ const char* sourceName() {
     return slash ? slash + 1 : __FILE__;
 }
 
-bool isTrueWord(const std::string& s) { return s == "true" || s == "on" || s == "1" || s == "yes"; }
+// Whether the text is a bool word of that value.
+bool isBoolWord(const std::string& text, const bool value) {
+    for (const BoolWord& w : BOOL_WORDS) {
+        if (w.value == value && text == w.word) {
+            return true;
+        }
+    }
+    return false;
+}
 
-bool isFalseWord(const std::string& s) {
-    return s == "false" || s == "off" || s == "0" || s == "no";
+// "true, on, 1, yes, false, off, 0, no": every bool word, in table order.
+std::string boolWordList() {
+    std::string list;
+    for (const BoolWord& w : BOOL_WORDS) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += w.word;
+    }
+    return list;
 }
 
 }  // namespace
+
+const BoolWord BOOL_WORDS[8] = {
+    {"true", true},   {"on", true},   {"1", true},  {"yes", true},
+    {"false", false}, {"off", false}, {"0", false}, {"no", false},
+};
+
+bool isTrueWord(const std::string& text) { return isBoolWord(text, true); }
+
+bool isFalseWord(const std::string& text) { return isBoolWord(text, false); }
 
 void reportRefusedValue(const ParamEntity& param, const std::string& value_str) {
     std::cerr << "***ERROR*** refused value [" << printable(value_str) << "] of option "
@@ -46,6 +71,8 @@ ParamEntity::ParamEntity(const std::string& long_name, const std::string& short_
       M_description(description ? description : "") {}
 
 ParamEntity::~ParamEntity() {}
+
+std::string ParamEntity::expectedValue() const { return "a value this option takes"; }
 
 std::ostream& ParamEntity::printFormat(std::ostream& os) const {
     os << "--" << M_long_name;
@@ -89,9 +116,7 @@ bool ParamGeneric<bool>::analyze(const std::string& value_str) {
     return true;
 }
 
-std::string ParamGeneric<bool>::expectedValue() const {
-    return "one of true, on, 1, yes, false, off, 0, no";
-}
+std::string ParamGeneric<bool>::expectedValue() const { return "one of " + boolWordList(); }
 
 std::ostream& ParamGeneric<bool>::printValue(std::ostream& os) const {
     return os << std::boolalpha << (M_negate ? !*M_value_ptr : *M_value_ptr);
@@ -124,9 +149,7 @@ bool ParamSwitch::analyze(const std::string& value_str) {
     return true;
 }
 
-std::string ParamSwitch::expectedValue() const {
-    return "empty or one of true, on, 1, yes, false, off, 0, no";
-}
+std::string ParamSwitch::expectedValue() const { return "empty or one of " + boolWordList(); }
 
 std::ostream& ParamSwitch::printFormat(std::ostream& os) const {
     os << "--" << longName();

@@ -40,17 +40,29 @@ class ParamEntity {
     // writes the refusal line (reportRefusedValue).
     virtual bool analyze(const std::string& value_str) = 0;
 
-    // The values the option takes, as the refusal line names them ("an integer from 1 to
-    // 65535").
-    virtual std::string expectedValue() const = 0;
-
     // The usage form: "--long [ -short ]" plus " <Value>" for valued options.
     virtual std::ostream& printFormat(std::ostream& os) const;
 
     virtual std::ostream& printValue(std::ostream& os) const = 0;
+
+    // The values the option takes, as the refusal line names them after "not " ("an integer
+    // from 1 to 65535"). A type that does not say gives "a value this option takes". Declared
+    // last, so that the operations before it keep their places.
+    virtual std::string expectedValue() const;
 };
 
 typedef boost::shared_ptr<ParamEntity> ParamPtr;
+
+// The words a bool option and a switch take: compared whole and case-sensitive ("Yes" is none).
+struct BoolWord {
+    const char* word;
+    bool value;
+};
+extern const BoolWord BOOL_WORDS[8];
+
+// True for a word of BOOL_WORDS that stands for true (false); any other text is neither.
+bool isTrueWord(const std::string& text);
+bool isFalseWord(const std::string& text);
 
 // The one line for a value an option refused, whatever the option and the source:
 // "***ERROR*** refused value [TEXT] of option NAME: not " and the option's expectedValue, on

@@ -16,7 +16,9 @@ class ParamParser {
     virtual bool parse(ParamMap& param_map) = 0;
 
     // True once an option refused a value of this source (in any parse so far): a value that
-    // does not read as the option's type or lies outside its range. The agents then stop.
+    // does not read as the option's type or lies outside its range, or, on the command line, no
+    // value at all. The agents stop after a refusal on the command line; a refusal in a
+    // configuration file keeps the option's previous value and the program goes on.
     bool refusedValue() const { return M_refused_value; }
 
   protected:

@@ -1,5 +1,6 @@
 #include "orvik/trainer/trainer_config.h"
 
+#include "orvik/net/basic_socket.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "orvik/coach/coach_config.h"
+#include "orvik/common/basic_client.h"
+#include "orvik/net/basic_socket.h"
 #include "orvik/param/cmd_line_parser.h"
 #include "orvik/param/param_map.h"
 #include "orvik/trainer/trainer_config.h"
@@ -299,20 +301,147 @@ TEST(AgentSupportTest, BadOptionValuesAreRefusedAlike) {
     EXPECT_EQ(1, trainer.port());
 }
 
-// A bad value in the configuration file is refused as one on the command line, with the file's
-// line number; a good value on the command line does not save it.
-TEST(AgentSupportTest, BadOptionValuesInTheFileAreRefused) {
+// A bad value in the configuration file has its lines and leaves the option as it was; the
+// options are taken, so a stored file that ran keeps running. The command line still wins.
+TEST(AgentSupportTest, BadOptionValuesInTheFileKeepTheDefaults) {
     const orvik_test::TemporaryFolder dir("orvik_options_");
     ASSERT_NE("", dir.path());
     const std::string file = dir.file("program.conf");
-    std::ofstream(file) << "team_name Orcas\nport: 70000\n";
-    orvik::TrainerConfig trainer;
-    const OptionsRead r = readOptions(trainer, {"--program-config", file, "--port", "6001"});
-    EXPECT_FALSE(r.ok);
+    std::ofstream(file) << "team_name Orcas\n"
+                           "interval_msec : 5\n"
+                           "use_eye : True\n"
+                           "server_wait_seconds : 0\n"
+                           "max_team_graphic_per_cycle : -1\n"
+                           "port: 70000\n";
+    orvik::CoachConfig coach;
+    const OptionsRead r = readOptions(coach, {"--program-config", file, "--port", "6001"});
+    EXPECT_TRUE(r.ok);
     EXPECT_EQ(
+        "***ERROR*** refused value [5] of option interval_msec: not an integer of 10 or more\n"
+        "***ERROR*** ConfFileParser. Parse error at line 2 name=[interval_msec] value=[5]\n"
+        "***ERROR*** refused value [True] of option use_eye: not one of true, on, 1, yes, false, "
+        "off, 0, no\n"
+        "***ERROR*** ConfFileParser. Parse error at line 3 name=[use_eye] value=[True]\n"
+        "***ERROR*** refused value [0] of option server_wait_seconds: not an integer of 1 or more\n"
+        "***ERROR*** ConfFileParser. Parse error at line 4 name=[server_wait_seconds] value=[0]\n"
+        "***ERROR*** refused value [-1] of option max_team_graphic_per_cycle: not an integer of 0 "
+        "or more\n"
+        "***ERROR*** ConfFileParser. Parse error at line 5 name=[max_team_graphic_per_cycle] "
+        "value=[-1]\n"
         "***ERROR*** refused value [70000] of option port: not an integer from 1 to 65535\n"
-        "***ERROR*** ConfFileParser. Parse error at line 2 name=[port] value=[70000]\n",
+        "***ERROR*** ConfFileParser. Parse error at line 6 name=[port] value=[70000]\n",
         r.err);
+    EXPECT_EQ("Orcas", coach.teamName());
+    EXPECT_EQ(orvik::CoachConfig::DEFAULT_INTERVAL_MSEC, coach.intervalMSec());
+    EXPECT_EQ(orvik::CoachConfig::DEFAULT_USE_EYE, coach.useEye());
+    EXPECT_EQ(orvik::CoachConfig::DEFAULT_SERVER_WAIT_SECONDS, coach.serverWaitSeconds());
+    EXPECT_EQ(orvik::CoachConfig::DEFAULT_MAX_TEAM_GRAPHIC_PER_CYCLE,
+              coach.maxTeamGraphicPerCycle());
+    EXPECT_EQ(6001, coach.port());
+}
+
+// A configuration file that is named but cannot be opened stops the program, its line giving
+// the system's reason and the path escaped.
+TEST(AgentSupportTest, AConfigurationFileThatCannotBeOpenedStops) {
+    const orvik_test::TemporaryFolder dir("orvik_options_");
+    ASSERT_NE("", dir.path());
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {dir.file("abc"), "[" + dir.file("abc") + "]: No such file or directory"},
+        {dir.path() + "/\x1b[2J\n",
+         "[" + dir.path() + "/\\x1b[2J\\x0a]: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        orvik::TrainerConfig trainer;
+        const OptionsRead r = readOptions(trainer, {"--program-config", c.path, "--port", "7"});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ("***ERROR*** ConfFileParser. Failed to open config file " + c.line + "\n", r.err);
+    }
+}
+
+// A valued option without its value stops the program as a refused value does, whether it is
+// the program's own option or the configuration file's.
+TEST(AgentSupportTest, AnOptionWithoutItsValueStops) {
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--port"}, "***ERROR*** CmdLineParser. No value for [--port]\n"},
+        {{"-p"}, "***ERROR*** CmdLineParser. No value for [--p]\n"},
+        {{"--program-config"}, "***ERROR*** CmdLineParser. No value for [--program-config]\n"},
+        {{"--port="},
+         "***ERROR*** refused value [] of option port: not an integer from 1 to 65535\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        orvik::TrainerConfig trainer;
+        const OptionsRead r = readOptions(trainer, c.args);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(c.err, r.err);
+        EXPECT_EQ(orvik::TrainerConfig::DEFAULT_RCSSSERVER_PORT, trainer.port());
+    }
+}
+
+// The coach's switches take a true or false word as a configuration file gives them, joined by
+// '=' or as the next argument; "--debug off" leaves the debug log off.
+TEST(AgentSupportTest, TheCoachsSwitchesTakeTheirWords) {
+    const struct {
+        std::vector<std::string> args;
+        bool debug;
+        bool debug_system;
+    } cases[] = {
+        {{"--debug"}, true, false},
+        {{"--debug", "off"}, false, false},
+        {{"--debug=off"}, false, false},
+        {{"--debug", "false"}, false, false},
+        {{"--debug", "--debug_system", "off"}, true, false},
+        {{"--debug", "on", "--debug_system=no"}, true, false},
+        {{"--debug_system", "on"}, false, true},
+        {{"--debug_system=1", "--debug=0"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        orvik::CoachConfig coach;
+        const OptionsRead r = readOptions(coach, c.args);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ("", r.err);
+        EXPECT_EQ(c.debug, coach.debug());
+        EXPECT_EQ(c.debug_system, coach.debugSystem());
+        for (const orvik::CoachConfig::DebugSwitch& s : orvik::CoachConfig::DEBUG_SWITCHES) {
+            if (std::string(s.name) != "debug_system") {
+                EXPECT_FALSE(coach.debugSwitch(s)) << s.name;
+            }
+        }
+    }
+}
+
+// The interval and the port are refused by the options where the client and the socket draw
+// their lines.
+TEST(AgentSupportTest, TheIntervalAndPortOptionsFollowTheClientAndTheSocket) {
+    const std::string below = std::to_string(orvik::BasicClient::MIN_INTERVAL_MSEC - 1);
+    const std::string least = std::to_string(orvik::BasicClient::MIN_INTERVAL_MSEC);
+    orvik::CoachConfig coach;
+    EXPECT_FALSE(readOptions(coach, {"--interval_msec", below}).ok);
+    EXPECT_TRUE(readOptions(coach, {"--interval_msec", least}).ok);
+    EXPECT_EQ(orvik::BasicClient::MIN_INTERVAL_MSEC, coach.intervalMSec());
+
+    for (const int port : {orvik::MIN_PORT - 1, orvik::MAX_PORT + 1}) {
+        orvik::CoachConfig c;
+        orvik::TrainerConfig t;
+        EXPECT_FALSE(readOptions(c, {"--port", std::to_string(port)}).ok) << port;
+        EXPECT_FALSE(readOptions(t, {"--port", std::to_string(port)}).ok) << port;
+    }
+    for (const int port : {orvik::MIN_PORT, orvik::MAX_PORT}) {
+        orvik::CoachConfig c;
+        orvik::TrainerConfig t;
+        EXPECT_TRUE(readOptions(c, {"--port", std::to_string(port)}).ok) << port;
+        EXPECT_TRUE(readOptions(t, {"--port", std::to_string(port)}).ok) << port;
+        EXPECT_EQ(port, c.port());
+        EXPECT_EQ(port, t.port());
+    }
 }
 
 // After a refused value the sample agents add no "unsupported options" warning for it: its line
@@ -323,7 +452,14 @@ TEST(AgentSupportTest, ARefusedValueIsNoUnsupportedOption) {
         const char* warning;
     } cases[] = {
         {{"--port", "abc"}, ""},
+        {{"--port"}, ""},
         {{"--foo", "1"}, "trainer: ***WARNING*** detected unsupported options: --foo 1 \n"},
+        // Words no option takes are named too, escaped.
+        {{"word"}, "trainer: ***WARNING*** detected unsupported options: word \n"},
+        {{"--use_eye", "false", "x", "\x1b[2J\n"},
+         "trainer: ***WARNING*** detected unsupported options: x \\x1b[2J\\x0a \n"},
+        {{"--foo=\x1b]0;t\x07"},
+         "trainer: ***WARNING*** detected unsupported options: --foo \\x1b]0;t\\x07 \n"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"program"};

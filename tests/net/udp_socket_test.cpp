@@ -114,6 +114,16 @@ TEST(UDPSocketTest, UnresolvableHostReportsAndLeavesSocketClosed) {
     EXPECT_TRUE(orvik_test::searchPattern(err, R"(\nBasicSocket\. error -?\d+[^ \d])")) << err;
 }
 
+TEST(UDPSocketTest, AnUnresolvableHostIsNamedEscaped) {
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    UDPSocket socket("no-such\x1b[2J\nhost.invalid", 6000);
+    const std::string err = captured.err();
+    EXPECT_EQ(socket.fd(), -1);
+    EXPECT_EQ(0u, err.find("***ERROR*** BasicSocket::setAddr() failed to find host "
+                           "[no-such\\x1b[2J\\x0ahost.invalid]\n"))
+        << err;
+}
+
 TEST(UDPSocketTest, ReceiveWithNothingWaitingReturnsZeroSilently) {
     StandInServer server;
     ASSERT_TRUE(server.start());

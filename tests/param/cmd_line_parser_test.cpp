@@ -54,7 +54,9 @@ TEST(CmdLineParserBuild, SplitsAtTheFirstEquals) {
         {{"--name='a=b'"}, "--name 'a=b' "},
         {{"--'x=y'"}, "--'x=y' "},
         {{"--\"x\"=y"}, "--\"x\"=y "},
-        {{"--name="}, "--name= "},
+        // An argument ending in '=' gives its option the empty value.
+        {{"--name="}, "--name  "},
+        {{"-p="}, "-p  "},
         {{"name=x"}, "name=x "},
         {{"=x"}, "=x "},
         {{"="}, ""},
@@ -102,14 +104,71 @@ TEST(CmdLineParserParse, Switches) {
     EXPECT_TRUE(o.help);
     EXPECT_EQ(twice.count("help"), 2);
     EXPECT_EQ(twice.count("port"), 0);
+}
 
-    Options joined;
-    CmdLineParser parser = makeParser({"--help=false"});
-    EXPECT_FALSE(parser.parse(joined.map));
-    EXPECT_TRUE(joined.help);
-    EXPECT_EQ(parser.count("help"), 1);
-    EXPECT_FALSE(parser.failed());
-    EXPECT_EQ(remaining(parser), "false ");
+// A switch takes a true or false word that follows it, joined by '=' or as the next argument, as
+// a configuration file line gives it; any other word is no value of it and stays. A switch
+// switched off is not counted as given.
+TEST(CmdLineParserParse, SwitchesTakeTheirWords) {
+    const struct {
+        std::vector<std::string> args;
+        bool help;
+        bool quiet;  // a negated switch: "--loud" clears it
+        std::string left;
+    } cases[] = {
+        {{"--help=false"}, false, true, ""},
+        {{"--help", "off"}, false, true, ""},
+        {{"--help", "false"}, false, true, ""},
+        {{"-h", "no"}, false, true, ""},
+        {{"--help", "0"}, false, true, ""},
+        {{"--help=on"}, true, true, ""},
+        {{"--help", "yes"}, true, true, ""},
+        {{"--help", "1"}, true, true, ""},
+        {{"--help", "true"}, true, true, ""},
+        {{"--help="}, true, true, ""},
+        {{"--loud", "off"}, false, true, ""},
+        {{"--loud=on"}, false, false, ""},
+        {{"--loud"}, false, false, ""},
+        // Not a word a switch takes: the switch is set and the word stays.
+        {{"--help", "Off"}, true, true, "Off "},
+        {{"--help=maybe"}, true, true, "maybe "},
+        {{"--help", "--port", "7"}, true, true, ""},
+        {{"--help", "-p", "7"}, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Options o;
+        bool quiet = true;
+        o.map.add()("loud", "", orvik::NegateSwitch(&quiet), "");
+        CmdLineParser parser = makeParser(c.args);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_EQ(c.left.empty(), parser.parse(o.map));
+        EXPECT_EQ("", captured.err());
+        EXPECT_EQ(c.help, o.help);
+        EXPECT_EQ(c.quiet, quiet);
+        EXPECT_EQ(c.help ? 1 : 0, parser.count("help"));
+        EXPECT_EQ(c.left, remaining(parser));
+        EXPECT_FALSE(parser.refusedValue());
+    }
+}
+
+// A valued option given "--name=" takes the empty text: a string stores it, an int refuses it as
+// any other text it does not take.
+TEST(CmdLineParserParse, AnEmptyJoinedValueIsTheOptionsValue) {
+    Options o;
+    CmdLineParser host = makeParser({"--host="});
+    EXPECT_TRUE(host.parse(o.map));
+    EXPECT_EQ("", o.host);
+    EXPECT_FALSE(host.refusedValue());
+
+    CmdLineParser port = makeParser({"--port="});
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    EXPECT_FALSE(port.parse(o.map));
+    EXPECT_EQ(captured.err(),
+              "***ERROR*** refused value [] of option port: not an integer\n"
+              "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n");
+    EXPECT_TRUE(port.refusedValue());
+    EXPECT_EQ(0, o.port);
 }
 
 TEST(CmdLineParserParse, MissingAndInvalidValues) {
@@ -119,6 +178,8 @@ TEST(CmdLineParserParse, MissingAndInvalidValues) {
     EXPECT_FALSE(last.parse(o.map));
     EXPECT_EQ(captured.err(), "***ERROR*** CmdLineParser. No value for [--port]\n");
     EXPECT_TRUE(last.failed());
+    // A missing value is refused as a bad one is: the agents stop.
+    EXPECT_TRUE(last.refusedValue());
 
     CmdLineParser last_short = makeParser({"-p"});
     orvik_test::CapturedOutput captured2(orvik_test::CapturedOutput::Err);
@@ -202,4 +263,17 @@ TEST(CmdLineParserParse, ConsumesAcrossSeveralMaps) {
     EXPECT_EQ(remaining(parser), "x --unknown ");
     EXPECT_EQ(parser.count("help"), 1);
     EXPECT_EQ(parser.count("port"), 1);
+}
+
+// Arguments reach the error lines and the list of arguments left escaped: an escape sequence or a
+// line break in them never reaches the terminal.
+TEST(CmdLineParserParse, OutsideTextIsPrintedEscaped) {
+    Options o;
+    CmdLineParser parser = makeParser({"--port", "\x1b[2J\n7", "\x1b]0;x\x07"});
+    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+    EXPECT_FALSE(parser.parse(o.map));
+    EXPECT_EQ(captured.err(),
+              "***ERROR*** refused value [\\x1b[2J\\x0a7] of option port: not an integer\n"
+              "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[\\x1b[2J\\x0a7]\n");
+    EXPECT_EQ(remaining(parser), "--port \\x1b[2J\\x0a7 \\x1b]0;x\\x07 ");
 }

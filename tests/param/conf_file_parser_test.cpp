@@ -57,9 +57,41 @@ class ConfFile : public testing::Test {
 
 TEST_F(ConfFile, MissingFile) {
     int before = port;
-    EXPECT_EQ(parse(":=", "", false),
-              "***ERROR*** ConfFileParser. Failed to open config file [" + M_path + "]\n");
+    EXPECT_EQ(parse(":=", "", false), "***ERROR*** ConfFileParser. Failed to open config file [" +
+                                          M_path + "]: No such file or directory\n");
     EXPECT_EQ(port, before);
+}
+
+// The line of a file that cannot be opened gives the system's reason, and the path escaped.
+TEST_F(ConfFile, AFileThatCannotBeOpenedGivesTheReason) {
+    const struct {
+        std::string path;
+        std::string shown;
+        const char* reason;
+    } cases[] = {
+        {M_path + "/x", M_path + "/x", "Not a directory"},
+        {"/nonexistent\x1b[2J\n.conf", "/nonexistent\\x1b[2J\\x0a.conf",
+         "No such file or directory"},
+    };
+    write("port 7\n");
+    for (const auto& c : cases) {
+        ConfFileParser parser(c.path, ":=", "");
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_FALSE(parser.parse(map));
+        EXPECT_EQ(captured.err(), "***ERROR*** ConfFileParser. Failed to open config file [" +
+                                      c.shown + "]: " + c.reason + "\n");
+    }
+    EXPECT_EQ(port, 0);
+}
+
+// A value from the file reaches the lines escaped.
+TEST_F(ConfFile, ARefusedValueIsPrintedEscaped) {
+    write("port \x1b[2J\x07\n");
+    EXPECT_EQ(parse(),
+              "***ERROR*** refused value [\\x1b[2J\\x07] of option port: not an integer\n"
+              "***ERROR*** ConfFileParser. Parse error at line 1 name=[port] "
+              "value=[\\x1b[2J\\x07]\n");
+    EXPECT_EQ(port, 0);
 }
 
 TEST_F(ConfFile, EachDelimiterGivesTheSameValue) {

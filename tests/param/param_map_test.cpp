@@ -465,3 +465,69 @@ TEST(ParamMapHelp, ARangedOptionPrintsAsAnyValuedOne) {
     without.printHelp(b, true);
     EXPECT_EQ(b.str(), a.str());
 }
+
+namespace {
+
+// A team's own option type: only what every option must give, analyze and printValue.
+class Colour : public orvik::ParamEntity {
+  public:
+    Colour(const std::string& name, std::string* value)
+        : ParamEntity(name, "", ""), M_value(value) {}
+
+    bool analyze(const std::string& text) override {
+        if (text != "red" && text != "blue") {
+            orvik::reportRefusedValue(*this, text);
+            return false;
+        }
+        *M_value = text;
+        return true;
+    }
+    std::ostream& printValue(std::ostream& os) const override { return os << *M_value; }
+
+  private:
+    std::string* M_value;
+};
+
+}  // namespace
+
+// An option type of its own needs nothing beyond analyze and printValue: it registers, prints
+// and refuses a value with the common line.
+TEST(ParamEntityTest, ATypeOfItsOwnNeedsOnlyAnalyzeAndPrintValue) {
+    std::string colour = "red";
+    ParamMap map("Team options");
+    map.add(ParamPtr(new Colour("colour", &colour)));
+    ASSERT_TRUE(map.findLongName("colour"));
+
+    EXPECT_TRUE(map.findLongName("colour")->analyze("blue"));
+    EXPECT_EQ("blue", colour);
+    const std::string err =
+        captureStderr([&] { EXPECT_FALSE(map.findLongName("colour")->analyze("green")); });
+    EXPECT_EQ("***ERROR*** refused value [green] of option colour: not a value this option takes\n",
+              err);
+    EXPECT_EQ("blue", colour);
+
+    std::ostringstream os;
+    map.printHelp(os, true);
+    EXPECT_EQ("\n Team options:\n  --colour <Value> (=blue)\n", os.str());
+}
+
+// The refusal lines of the bool options and switches name exactly the words they take.
+TEST(ParamAnalyze, TheRefusalNamesTheWordsTheOptionsTake) {
+    std::string words;
+    for (const orvik::BoolWord& w : orvik::BOOL_WORDS) {
+        SCOPED_TRACE(w.word);
+        words += std::string(words.empty() ? "" : ", ") + w.word;
+        EXPECT_EQ(w.value, orvik::isTrueWord(w.word));
+        EXPECT_EQ(!w.value, orvik::isFalseWord(w.word));
+        bool b = !w.value;
+        ParamGeneric<bool> p("b", "", &b, "");
+        EXPECT_TRUE(p.analyze(w.word));
+        EXPECT_EQ(w.value, b);
+    }
+    bool b = false;
+    ParamGeneric<bool> p("b", "", &b, "");
+    ParamSwitch s("s", "", &b, "");
+    EXPECT_EQ("one of " + words, p.expectedValue());
+    EXPECT_EQ("empty or one of " + words, s.expectedValue());
+    EXPECT_EQ("one of true, on, 1, yes, false, off, 0, no", p.expectedValue());
+}
