@@ -6,8 +6,9 @@
 // the options: bit 0 version 7 (else 13), bit 1 "hear_say" off, bit 2 "use_eye" off, bit 3 a
 // timeout after each datagram, bit 4 "compression" 3, bit 5 "use_team_graphic" on with a
 // 16 x 16 logo to upload, bit 6 "debug" and every debug switch on, with the log in a folder of
-// the target's own; after each such input the log must hold whole lines of printable text only.
-// The client has no socket, so commands go nowhere.
+// the target's own; after each such input every line of the log must be one whole record of
+// printable text. The coach is of the default team (ZORLEN_base), whose players' speech it
+// decodes and logs. The client has no socket, so commands go nowhere.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -72,12 +73,50 @@ const std::string& makeLogFolder() {
     return path;
 }
 
-// Every log in the folder ends on a whole line, and holds no byte outside printable ASCII but
-// the line ends; the logs are emptied for the next input.
+// A signed decimal number at text[*at], which moves past it.
+bool skipNumber(const std::string& text, std::size_t* at) {
+    std::size_t i = *at;
+    if (i < text.size() && text[i] == '-') {
+        ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+    }
+    *at = i;
+    return i > digits;
+}
+
+// True for a line (without its end) that is one whole record: a step block's "%% step CYCLE"
+// or "%% debug [TEXT]", or "CYCLE LEVEL K " and the rest of a record of kind K. A record that a
+// raw line break split leaves a line that is none of them.
+bool isWholeRecord(const std::string& line) {
+    static const std::string kStep = "%% step ";
+    static const std::string kDebug = "%% debug [";
+    std::size_t at = 0;
+    if (line.compare(0, kStep.size(), kStep) == 0) {
+        at = kStep.size();
+        return skipNumber(line, &at) && at == line.size();
+    }
+    if (line.compare(0, kDebug.size(), kDebug) == 0) {
+        return line.back() == ']';
+    }
+    if (!skipNumber(line, &at) || at >= line.size() || line[at++] != ' ' ||
+        !skipNumber(line, &at) || at + 3 > line.size() || line[at] != ' ' || line[at + 2] != ' ') {
+        return false;
+    }
+    const char kind = line[at + 1];
+    return kind == 'T' || kind == 'p' || kind == 'l' || kind == 'r' || kind == 't' || kind == 'c' ||
+           kind == 'm';
+}
+
+// Every log in the folder ends on a whole line, holds no byte outside printable ASCII but the
+// line ends, and each of its lines is one whole record; the logs are emptied for the next input.
 void checkLogs() {
     for (const std::string& file : logFiles()) {
         std::ifstream in(file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         if (!text.empty() && text.back() != '\n') {
             std::fprintf(stderr, "debug log %s ends in the middle of a line\n", file.c_str());
             std::abort();
@@ -88,6 +127,16 @@ void checkLogs() {
                 std::fprintf(stderr, "debug log %s holds the byte 0x%02x\n", file.c_str(), u);
                 std::abort();
             }
+        }
+        for (std::size_t begin = 0; begin < text.size();) {
+            const std::size_t end = text.find('\n', begin);
+            const std::string line = text.substr(begin, end - begin);
+            if (!isWholeRecord(line)) {
+                std::fprintf(stderr, "debug log %s holds a line that is no whole record: %s\n",
+                             file.c_str(), line.c_str());
+                std::abort();
+            }
+            begin = end + 1;
         }
         ::unlink(file.c_str());
     }

@@ -193,9 +193,12 @@ stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
   grep -m 6 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
   echo "(hear 3 referee play_on)"; echo "(think)"; echo "(hear 4 referee time_over)"; } |
     nul | seed coach_fuzz replies '\020'
-# The players' speech and the server's notices into the debug log.
-{ echo "(init l ok)"; grep -m 12 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt"
-  printf '(hear 5 (p "Orcas" 3) "a\tb\033[2J")\n'; echo "(ok team_names (team l Orcas))"
+# The players' speech and the server's notices into the debug log. The coach logs only its own
+# team's speech: the speakers are the target's team (the default team name).
+own=ZORLEN_base
+{ echo "(init l ok)"
+  grep -m 12 '^(hear [0-9]* (p ' "$fx/protocol-13/coach_received.txt" | sed -e "s/(p \"[^\"]*\"/(p \"$own\"/"
+  printf '(hear 5 (p "%s" 3) "a\tb\033[2J")\n' "$own"; echo "(ok team_names (team l $own))"
   echo "(warning no_such_command_yet)"; echo "$stopped"; echo "(think)"; } |
     nul | seed coach_fuzz speech_debug '\100'
 { echo "(init l ok)"; echo "$stopped"; echo "(think)"; echo "(ok team_graphic 1 1)"
@@ -371,7 +374,8 @@ option_words() {
 
 { common_words; view_words; referee_words
   printf '%s\n' '(init l ok)' '(init r ok)' '(init ' '(think)' '(hear ' '(hear 0 referee ' \
-      '(hear 0 (p "Orcas" 2) "' '(p ' '"Orcas"' '(change_player_type ' '(clang ' \
+      '(hear 0 (p "Orcas" 2) "' '(p ' '"Orcas"' "(hear 0 (p \"$own\" 2) \"" "\"$own\"" \
+      '(change_player_type ' '(clang ' \
       '(ok change_player_type ' '(ok compression ' '(ok team_graphic ' '(ok say)' \
       '(ok team_names (team l ' ') (team r ' '(ok look ' '(ok check_ball ' '(ok eye on)' \
       '(error ' '(warning ' '(score ' '(include ' '(server_param ' '(player_param ' \

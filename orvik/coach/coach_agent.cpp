@@ -686,6 +686,8 @@ void CoachAgent::openDebugLog() {
     path += "-coach";
     path += M_config.logExt();
     std::string reason;
+    // The logger's own lines (a failed write, a lock it could not take) name the coach too.
+    dlog.setLinePrefix(M_config.teamName() + " coach: ");
     if (!dlog.open(path, &reason)) {
         // The session goes on without a log.
         std::cerr << M_config.teamName() << " coach: "

@@ -85,6 +85,20 @@ void cutBack(const int fd, const long long offset) {
     errno = saved_errno;
 }
 
+// Takes the file's lock unless another holder has it (false then). A lock that fails for any
+// other cause (a file system without locks) is done without: true, *error the system's reason.
+bool lockUnlessHeld(const int fd, int* error) {
+    *error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return true;
+    }
+    if (errno == EWOULDBLOCK) {
+        return false;
+    }
+    *error = errno;
+    return true;
+}
+
 // "#rrggbb" of three components taken as unsigned bytes.
 struct ColorText {
     char text[8];
@@ -101,6 +115,7 @@ Logger dlog;
 Logger::Logger()
     : M_current_time(nullptr),
       M_flags(0),
+      M_stopped_fd(-1),
       M_fd(-1),
       M_records_at(0),
       M_block(nullptr),
@@ -112,8 +127,8 @@ Logger::Logger()
 Logger::~Logger() {
     if (isOpen()) {
         flush();
-        closeFile();
     }
+    closeFile();
 }
 
 void Logger::setLogFlag(const GameTime* current_time, int level, bool on) {
@@ -129,14 +144,15 @@ bool Logger::open(const std::string& filepath, std::string* reason) {
     if (isOpen()) {
         // Pending records belong to the file they were collected for.
         flush();
-        closeFile();
     }
+    closeFile();
     const char* why = nullptr;
+    int lock_error = 0;
     // A symbolic link in the last place is refused, so a planted link cannot redirect the log;
     // a new file gets mode 0644 (less the umask). Only a regular file is taken: O_NONBLOCK keeps
     // a FIFO without a reader from stopping the program. Not truncated before the lock is held.
-    const int fd = ::open(filepath.c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(filepath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat st;
     if (fd < 0) {
         why = std::strerror(errno);
@@ -144,9 +160,11 @@ bool Logger::open(const std::string& filepath, std::string* reason) {
         why = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        why = (errno == EWOULDBLOCK) ? "another running program is writing it"
-                                     : std::strerror(errno);
+    } else if (st.st_nlink > 1) {
+        // Emptying it would empty the file of its other name.
+        why = "a file with more than one name (a hard link)";
+    } else if (!lockUnlessHeld(fd, &lock_error)) {
+        why = "another running program is writing it";
     } else if (::ftruncate(fd, 0) != 0) {
         why = std::strerror(errno);
     }
@@ -167,18 +185,32 @@ bool Logger::open(const std::string& filepath, std::string* reason) {
     M_records_at.store(0);
     M_block_size.store(0);
     M_fd.store(fd);
+    if (lock_error != 0) {
+        const std::string line = M_line_prefix + "***WARNING*** Failed to lock debug log [" +
+                                 printable(M_path) + "]: " + std::strerror(lock_error) +
+                                 "; logging without the lock\n";
+        std::cerr.write(line.data(), static_cast<std::streamsize>(line.size())) << std::flush;
+    }
     return true;
 }
 
-void Logger::closeFile() {
-    // The hard end lets go of the file before it closes; what it held for the file goes.
+void Logger::stopLogging() {
+    // The hard end lets go of the file first; what it held for the file goes.
     Logger* self = this;
     if (g_holder.compare_exchange_strong(self, nullptr)) {
         g_size.store(0);
     }
     const int fd = M_fd.exchange(-1);
     if (fd >= 0) {
-        ::close(fd);  // lets go of the lock
+        M_stopped_fd = fd;
+    }
+}
+
+void Logger::closeFile() {
+    stopLogging();
+    if (M_stopped_fd >= 0) {
+        ::close(M_stopped_fd);  // lets go of the lock
+        M_stopped_fd = -1;
     }
 }
 
@@ -207,10 +239,10 @@ bool Logger::writeOut(const char* data, const std::size_t size, const long long 
     }
     cutBack(fd, at + static_cast<long long>(by_line ? wholeLines(data, done) : 0));
     // One write of the whole line.
-    const std::string line = "***ERROR*** Failed to write debug log [" + printable(M_path) +
-                             "]: " + (error != 0 ? std::strerror(error) : "no byte written") +
-                             "; logging stops\n";
-    closeFile();
+    const std::string line =
+        M_line_prefix + "***ERROR*** Failed to write debug log [" + printable(M_path) +
+        "]: " + (error != 0 ? std::strerror(error) : "no byte written") + "; logging stops\n";
+    stopLogging();
     std::cerr.write(line.data(), static_cast<std::streamsize>(line.size())) << std::flush;
     return false;
 }
@@ -260,8 +292,7 @@ bool Logger::isEnabled(int level) const {
     return (level & M_flags) != 0 && M_current_time != nullptr && isOpen();
 }
 
-Logger::Piece Logger::printablePiece(const char* text, const std::size_t size,
-                                     std::string& store) {
+Logger::Piece Logger::printablePiece(const char* text, const std::size_t size, std::string& store) {
     for (std::size_t i = 0; i < size; ++i) {
         if (isEscapedByte(text[i])) {
             store.resize(4 * size);

@@ -13,8 +13,9 @@ namespace orvik {
 //!
 //! The records wait in one buffer of BUFFER_SIZE bytes, shared by every Logger and holding the
 //! records of the one that added last, until a text record passes FLUSH_THRESHOLD, the buffer
-//! has no room for the next record, flush is called (the event loop calls it once per wake-up
-//! handled, so a death of any kind loses at most the step under way) or the logger goes. Every
+//! has no room for the next record, flush is called or the logger goes. The event loop calls
+//! dlog.flush() once per wake-up handled, so a death of any kind loses at most the step under
+//! way of dlog; another Logger is written per step only when its owner calls flush. Every
 //! byte has its place in the file from the moment it is buffered, and every write is made at
 //! that place (pwrite), so writing the same bytes twice changes nothing: that lets
 //! writeHeldRecords keep the records from a signal handler at any instant.
@@ -23,7 +24,9 @@ namespace orvik {
 //! a step block's message) is escaped as a terminal line shows it (printable_text.h), so one
 //! record is one line. A write that fails or falls short cuts the file back to its last whole
 //! record, says so in one line on standard error (the path and the system's reason) and stops
-//! the logging: the file is closed and later records are dropped.
+//! the logging: later records are dropped and nothing more is written, but the file stays open,
+//! and locked, until the logger is closed (destroyed or opened again), so that no other program
+//! takes the log over while this one runs.
 class Logger {
   public:
     //! The record buffer's size; a record longer than it goes straight to the file.
@@ -34,7 +37,9 @@ class Logger {
   private:
     const GameTime* M_current_time;  //!< owned by the agent
     int M_flags;
-    std::string M_path;  // the open file's, for the line of a failed write
+    std::string M_path;         // the open file's, for the line of a failed write
+    std::string M_line_prefix;  // put before each line printed
+    int M_stopped_fd;           // the file after a failed write, kept for its lock; -1: none
     // Read by writeHeldRecords from a signal handler, so each change is one atomic store.
     std::atomic<int> M_fd;                // the log file, -1 while none is open
     std::atomic<long long> M_records_at;  // the file offset of the buffer's first byte
@@ -53,13 +58,21 @@ class Logger {
     //! Stores the time pointer and sets (on) or clears (!on) the level bits.
     void setLogFlag(const GameTime* current_time, int level, bool on);
 
+    //! The text put before each line the logger prints (a failed write, a lock it could not
+    //! take), such as the program's name; empty by default.
+    void setLinePrefix(const std::string& prefix) { M_line_prefix = prefix; }
+
     //! Opens the regular file for writing, or creates it with mode 0644, and empties it once it
     //! holds the file's lock (flock), which it keeps while the file is open: a log that another
     //! running program (or Logger) is writing is never written over. A symbolic link at the
-    //! path is not followed. True when the file is open; on false none is, and *reason (when
-    //! given) says why: the system's reason (strerror), "not a regular file", or "another
-    //! running program is writing it". Prints nothing.
+    //! path is not followed, and a file with another name (a hard link) is not taken. True when
+    //! the file is open; on false none is, and *reason (when given) says why: the system's
+    //! reason (strerror), "not a regular file", "a file with more than one name (a hard link)"
+    //! or "another running program is writing it". A lock that fails for any other cause than
+    //! another holder (a file system without locks) leaves the file written without it, with
+    //! one warning line on standard error; nothing else is printed.
     bool open(const std::string& filepath, std::string* reason = nullptr);
+    //! True while a file is open and logged to: false after a failed write as well.
     bool isOpen() const { return M_fd.load(std::memory_order_relaxed) >= 0; }
 
     //! Empties the record buffer without writing it.
@@ -71,9 +84,11 @@ class Logger {
     //! Writes the records held in the buffer (and a step block on its way) into the file of the
     //! logger whose they are, each at its place there, and leaves the buffer as it is: a later
     //! flush writes the same bytes to the same place. For an end that cannot wait: only pwrite
-    //! and, when a write falls short, ftruncate back to the last whole record (both plain
-    //! system calls, async-signal-safe); a failure is otherwise ignored, nothing is printed. At
-    //! any instant it keeps every record but the one being added. Nothing without an open file.
+    //! and, when a write falls short, ftruncate back to the last whole record (ftruncate is on
+    //! the POSIX list of async-signal-safe calls, pwrite is not: on Linux it is a plain system
+    //! call that takes no lock, see exit_signals.h); a failure is otherwise ignored, nothing is
+    //! printed. At any instant it keeps every record but the one being added. Nothing without
+    //! an open file, nothing after a failed write.
     static void writeHeldRecords();
 
     void addText(int level, const char* msg, ...)
@@ -131,9 +146,12 @@ class Logger {
     void addRecord(const Piece* pieces, int count);
     //! Writes size bytes of whole records at their place at; true when all went out. Otherwise
     //! cuts the file back to its last whole record (the last line end written when by_line,
-    //! else at), says so and closes the file.
+    //! else at), says so and stops the logging.
     bool writeOut(const char* data, std::size_t size, long long at, bool by_line);
-    //! Closes the file and drops the records held for it.
+    //! Drops the records held for the file and writes nothing more to it; the file stays open
+    //! (and locked) until closeFile.
+    void stopLogging();
+    //! Closes the file (a stopped one too) and drops the records held for it.
     void closeFile();
 };
 

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -741,22 +743,82 @@ TEST_F(CoachAgentTest, DebugLogTakesTheLevelsOfTheSwitchesThatAreOn) {
     }
 }
 
+// The log's path is not taken through a symbolic link, nor when it is a second name (a hard
+// link) of another file: that file is neither emptied nor written, and the session goes on
+// without a log.
 TEST_F(CoachAgentTest, DebugLogIsNotOpenedThroughALink) {
+    const struct {
+        bool hard;
+        std::string reason;
+    } cases[] = {{false, std::strerror(ELOOP)},
+                 {true, "a file with more than one name (a hard link)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hard ? "hard link" : "symbolic link");
+        const orvik_test::TemporaryFolder dir("orvik_coach_log_");
+        ASSERT_NE("", dir.path());
+        const std::string target = dir.file("target");
+        const std::string link = dir.file("Blue-coach.log");
+        if (c.hard) {
+            {
+                std::ofstream out(target);
+                out << "another file\n";
+            }
+            ASSERT_EQ(0, ::link(target.c_str(), link.c_str()));
+        } else {
+            ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+        }
+        const orvik_test::DebugLogReset reset;
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue", "--debug", "--log_dir", dir.path()}));
+        const std::string err = own.parseErr("(init l ok)");
+        EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]: " + c.reason + "\n", err);
+        EXPECT_FALSE(dlog.isOpen());
+        if (c.hard) {
+            EXPECT_EQ("another file\n", orvik_test::readFile(target));
+        } else {
+            struct stat st;
+            EXPECT_NE(0, ::stat(target.c_str(), &st));
+        }
+        // The session goes on without a log.
+        EXPECT_TRUE(own.client.isServerAlive());
+    }
+}
+
+// The logger's own line of a failed write names the coach as the coach's other lines do.
+TEST_F(CoachAgentTest, AFailedLogWriteNamesTheCoach) {
     const orvik_test::TemporaryFolder dir("orvik_coach_log_");
     ASSERT_NE("", dir.path());
-    const std::string target = dir.file("target");
-    const std::string link = dir.file("Blue-coach.log");
-    ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+    const std::string path = dir.file("Blue-coach.log");
     const orvik_test::DebugLogReset reset;
+    start({"--debug", "--debug_system", "--log_dir", dir.path()}, false);
+    parseErr("(init l ok)");
+    ASSERT_TRUE(dlog.isOpen());
+    dlog.addText(-1, "%s", std::string(2000, 'x').c_str());
 
-    start({"--debug", "--log_dir", dir.path()}, false);
-    const std::string err = parseErr("(init l ok)");
-    EXPECT_EQ("Blue coach:  Failed to open file [" + link + "]: " + std::strerror(ELOOP) + "\n",
+    struct sigaction ignore, saved_action;
+    std::memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &saved_action));
+    struct rlimit saved_limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
+    struct rlimit limit = saved_limit;
+    limit.rlim_cur = 1000;  // room for the captured line, not for the record
+    std::string err;
+    bool limited = false;
+    {
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        dlog.flush();
+        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        err = captured.err();
+    }
+    sigaction(SIGXFSZ, &saved_action, nullptr);
+    ASSERT_TRUE(limited);
+    EXPECT_EQ("Blue coach: ***ERROR*** Failed to write debug log [" + path +
+                  "]: " + std::strerror(EFBIG) + "; logging stops\n",
               err);
     EXPECT_FALSE(dlog.isOpen());
-    struct stat st;
-    EXPECT_NE(0, ::stat(target.c_str(), &st));
-    // The session goes on without a log.
     EXPECT_TRUE(client.isServerAlive());
 }
 
@@ -775,9 +837,9 @@ TEST_F(CoachAgentTest, DebugLogThatAnotherProgramWritesIsLeftAlone) {
     const orvik_test::DebugLogReset reset;
 
     start({"--debug", "--debug_system", "--log_dir", dir.path()}, false);
-    EXPECT_EQ("Blue coach:  Failed to open file [" + path +
-                  "]: another running program is writing it\n",
-              parseErr("(init l ok)"));
+    EXPECT_EQ(
+        "Blue coach:  Failed to open file [" + path + "]: another running program is writing it\n",
+        parseErr("(init l ok)"));
     EXPECT_FALSE(dlog.isOpen());
     EXPECT_TRUE(client.isServerAlive());
     agent.parse(view(0).c_str());

@@ -48,6 +48,13 @@ struct PwriteFakeReset {
     ~PwriteFakeReset() { g_pwrite.disarm(); }
 };
 
+// While not 0, every flock of this test program (only the logger calls it here) fails with it.
+int g_flock_error = 0;
+
+struct FlockFakeReset {
+    ~FlockFakeReset() { g_flock_error = 0; }
+};
+
 }  // namespace
 
 // Takes the place of the C library's pwrite in this program (the library's logger calls it too).
@@ -69,6 +76,17 @@ extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
         }
     }
     return system_pwrite(fd, buf, count, offset);
+}
+
+// Takes the place of the C library's flock in this program, as pwrite above.
+extern "C" int flock(int fd, int operation) {
+    using Flock = int (*)(int, int);
+    static const Flock system_flock = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    if (g_flock_error != 0) {
+        errno = g_flock_error;
+        return -1;
+    }
+    return system_flock(fd, operation);
 }
 
 namespace {
@@ -432,8 +450,7 @@ TEST_F(LoggerTest, ARecordPastTheThresholdThatFitsTheBufferKeepsItsPlace) {
     log.addMessage(4, 0, 0, long_text.c_str(), nullptr);
     log.addText(4, "last");
     log.flush();
-    EXPECT_EQ(contents(),
-              "12 4 T first\n12 4 m 0.0000 0.0000 " + long_text + "\n12 4 T last\n");
+    EXPECT_EQ(contents(), "12 4 T first\n12 4 m 0.0000 0.0000 " + long_text + "\n12 4 T last\n");
 }
 
 // Outside text reaches the file as a terminal line shows it: one record, one line; printable
@@ -463,7 +480,7 @@ TEST_F(LoggerTest, AWriteThatFailsCutsBackToAWholeRecordAndStops) {
         const char* name;
         long long room;  // bytes the file takes
         int error;
-        bool step_block;  // a step block first, else two records buffered
+        bool step_block;   // a step block first, else two records buffered
         bool long_record;  // then a record longer than the buffer
         std::string kept;
     } cases[] = {
@@ -500,12 +517,20 @@ TEST_F(LoggerTest, AWriteThatFailsCutsBackToAWholeRecordAndStops) {
             log.printDebugClientMessage(8, "dropped");
             log.flush();
             Logger::writeHeldRecords();
+            // The file stays the logger's until it is closed: no other takes it over.
+            Logger second;
+            std::string reason;
+            EXPECT_FALSE(second.open(M_path, &reason));
+            EXPECT_EQ("another running program is writing it", reason);
             err = captured.err();
         }
         EXPECT_EQ("***ERROR*** Failed to write debug log [" + M_path +
                       "]: " + std::strerror(c.error) + "; logging stops\n",
                   err);
         EXPECT_EQ(c.kept, contents());
+        // Once closed, the file is let go.
+        Logger next;
+        EXPECT_TRUE(next.open(M_path));
     }
 }
 
@@ -519,8 +544,11 @@ TEST_F(LoggerTest, AFileSizeLimitEndsTheLogOnAWholeRecord) {
     struct rlimit saved_limit;
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
     std::string err;
+    std::string reason;
+    bool taken_over = true;
     {
         Logger log;
+        log.setLinePrefix("Blue coach: ");
         openWithLevel4(log);
         struct rlimit limit = saved_limit;
         limit.rlim_cur = 1000;
@@ -534,18 +562,93 @@ TEST_F(LoggerTest, AFileSizeLimitEndsTheLogOnAWholeRecord) {
         const bool open = log.isOpen();
         setrlimit(RLIMIT_FSIZE, &saved_limit);
         sigaction(SIGXFSZ, &saved_action, nullptr);
+        // A second program of the same log (a second coach of the team) leaves it alone.
+        Logger second;
+        taken_over = second.open(M_path, &reason);
         err = captured.err();
         ASSERT_TRUE(limited);
         EXPECT_FALSE(open);
     }
-    EXPECT_EQ("***ERROR*** Failed to write debug log [" + M_path + "]: " + std::strerror(EFBIG) +
-                  "; logging stops\n",
+    EXPECT_EQ("Blue coach: ***ERROR*** Failed to write debug log [" + M_path +
+                  "]: " + std::strerror(EFBIG) + "; logging stops\n",
               err);
+    EXPECT_FALSE(taken_over);
+    EXPECT_EQ("another running program is writing it", reason);
     std::string ten;
     for (int i = 0; i < 10; ++i) {
         ten += "12 4 T " + std::string(92, 'x') + "\n";
     }
     EXPECT_EQ(ten, contents());
+}
+
+// A logger stopped by a failed write lets go of its file when it opens another.
+TEST_F(LoggerTest, AStoppedLoggerLetsGoOfItsFileWhenReopened) {
+    const PwriteFakeReset reset;
+    const std::string other = M_path + ".other";
+    Logger log;
+    openWithLevel4(log);
+    log.addText(4, "kept");
+    log.flush();
+    g_pwrite.armed = true;
+    g_pwrite.room = 0;
+    {
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        log.addText(4, "lost");
+        log.flush();
+    }
+    g_pwrite.disarm();
+    ASSERT_FALSE(log.isOpen());
+    Logger second;
+    EXPECT_FALSE(second.open(M_path));
+    EXPECT_EQ("12 4 T kept\n", contents());
+    ASSERT_TRUE(log.open(other));
+    EXPECT_TRUE(second.open(M_path));
+    log.open("");
+    std::remove(other.c_str());
+}
+
+// A lock that fails for another cause than another holder (NFS without its lock service, a
+// file system without locks) is done without: the log is emptied and written, after one
+// warning line. Only a lock that another holds refuses the log.
+TEST_F(LoggerTest, ALockThatFailsOtherwiseLogsWithoutIt) {
+    const struct {
+        int error;
+        bool opens;
+    } cases[] = {{ENOLCK, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EWOULDBLOCK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        {
+            std::ofstream out(M_path);
+            out << "old content\n";
+        }
+        const FlockFakeReset reset;
+        std::string err;
+        std::string reason;
+        {
+            Logger log;
+            log.setLinePrefix("Blue coach: ");
+            orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+            g_flock_error = c.error;
+            EXPECT_EQ(c.opens, log.open(M_path, &reason));
+            g_flock_error = 0;
+            EXPECT_EQ(c.opens, log.isOpen());
+            log.setLogFlag(&M_time, 4, true);
+            log.addText(4, "new");
+            log.flush();
+            err = captured.err();
+        }
+        if (c.opens) {
+            EXPECT_EQ("Blue coach: ***WARNING*** Failed to lock debug log [" + M_path +
+                          "]: " + std::strerror(c.error) + "; logging without the lock\n",
+                      err);
+            EXPECT_EQ("", reason);
+            EXPECT_EQ("12 4 T new\n", contents());
+        } else {
+            EXPECT_EQ("", err);
+            EXPECT_EQ("another running program is writing it", reason);
+            EXPECT_EQ("old content\n", contents());
+        }
+    }
 }
 
 // A hard end that comes while a step block is being written keeps the block and the records
@@ -571,9 +674,9 @@ TEST_F(LoggerTest, AHardEndKeepsTheRecordsOfTheLoggerThatHoldsThem) {
     const std::string other = M_path + ".other";
     const struct {
         const char* name;
-        int closed;    // 0 none, 1 the first logger, 2 the second, before the records
-        int adds;      // the logger that adds the records
-        bool before;   // the other logger adds a record first
+        int closed;                 // 0 none, 1 the first logger, 2 the second, before the records
+        int adds;                   // the logger that adds the records
+        bool before;                // the other logger adds a record first
         std::string first, second;  // the two files after the hard end
     } cases[] = {
         {"the second closed first", 2, 1, false, "12 4 T rec\n", ""},
@@ -643,8 +746,16 @@ TEST_F(LoggerTest, AFailedOpenGivesTheReason) {
     ASSERT_NE(dir.path(), "");
     const std::string link = dir.file("link");
     const std::string fifo = dir.file("fifo");
+    const std::string named = dir.file("named");
+    const std::string second_name = dir.file("second_name");
     ASSERT_EQ(symlink(dir.file("target").c_str(), link.c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream out(named);
+        out << "another file\n";
+    }
+    ASSERT_EQ(::link(named.c_str(), second_name.c_str()), 0);
+    const char* const hard_link = "a file with more than one name (a hard link)";
     const struct {
         std::string path;
         std::string reason;
@@ -653,6 +764,8 @@ TEST_F(LoggerTest, AFailedOpenGivesTheReason) {
         {link, std::strerror(ELOOP)},
         {dir.path(), std::strerror(EISDIR)},
         {fifo, std::strerror(ENXIO)},  // no reader
+        {second_name, hard_link},
+        {named, hard_link},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -660,7 +773,10 @@ TEST_F(LoggerTest, AFailedOpenGivesTheReason) {
         std::string reason;
         EXPECT_FALSE(log.open(c.path, &reason));
         EXPECT_EQ(c.reason, reason);
+        EXPECT_FALSE(log.isOpen());
     }
+    // The file of the two names is neither emptied nor written.
+    EXPECT_EQ("another file\n", orvik_test::readFile(named));
     // A FIFO with a reader opens, and is no regular file.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -713,5 +829,69 @@ TEST_F(LoggerTest, AHardEndThatFallsShortEndsOnAWholeRecord) {
         EXPECT_EQ("", captured.err());
         EXPECT_EQ(c.kept, at_the_end);
         log.clear();
+    }
+}
+
+// A logger's flush writes only its own records: those that another logger holds in the shared
+// buffer stay there for it, and go to its own file.
+TEST_F(LoggerTest, AFlushWritesNoRecordOfAnotherLogger) {
+    const std::string other = M_path + ".other";
+    {
+        Logger a;
+        Logger b;
+        openWithLevel4(a);
+        ASSERT_TRUE(b.open(other));
+        b.setLogFlag(&M_time, 4, true);
+        a.addText(4, "of a");
+        b.flush();
+        EXPECT_EQ("", orvik_test::readFile(other));
+        EXPECT_EQ("", contents());
+        b.addText(4, "of b");
+        b.flush();
+        EXPECT_EQ("12 4 T of a\n", contents());
+        EXPECT_EQ("12 4 T of b\n", orvik_test::readFile(other));
+    }
+    std::remove(other.c_str());
+}
+
+// Wherever the bytes to escape are in a text, its record shows each of them escaped on the
+// record's one line: the only one last or first, or every byte one to escape (each takes its
+// longest form, four bytes).
+TEST_F(LoggerTest, EveryByteToEscapeIsEscapedWhereverItIs) {
+    std::string controls;  // every byte that escapes but NUL, over and over
+    std::string shown;
+    for (int round = 0; round < 8; ++round) {
+        for (int c = 1; c < 256; ++c) {
+            if (c < 0x20 || c >= 0x7f) {
+                controls += static_cast<char>(c);
+                char escaped[5];
+                std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
+                shown += escaped;
+            }
+        }
+    }
+    ASSERT_EQ(4 * controls.size(), shown.size());
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"the last byte", "said\n", "said\\x0a"},
+        {"the first byte", "\x1bsaid", "\\x1bsaid"},
+        {"the one byte", "\x7f", "\\x7f"},
+        {"every byte", controls, shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Logger log;
+            openWithLevel4(log);
+            log.printDebugClientMessage(3, c.text);
+            log.addText(4, "%s", c.text.c_str());
+            log.addMessage(4, 0, 0, c.text.c_str(), nullptr);
+        }
+        EXPECT_EQ("%% step 3\n%% debug [" + c.shown + "]\n12 4 T " + c.shown +
+                      "\n12 4 m 0.0000 0.0000 " + c.shown + "\n",
+                  contents());
     }
 }

@@ -15,6 +15,8 @@ TEST(PrintableTextTest, UnprintableBytesAreEscaped) {
 // kept up to 0x7e.
 TEST(PrintableTextTest, TheEscapedBytes) {
     static const char kHex[] = "0123456789abcdef";
+    std::string all_escaped;  // every escaped byte in one text: four bytes shown for each
+    std::string all_shown;
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
         const std::string byte(1, static_cast<char>(c));
@@ -25,8 +27,13 @@ TEST(PrintableTextTest, TheEscapedBytes) {
         EXPECT_EQ(expected, orvik::printable(byte));
         char out[4];
         EXPECT_EQ(expected, std::string(out, orvik::writePrintable(byte.data(), 1, out)));
+        if (escaped) {
+            all_escaped += byte;
+            all_shown += expected;
+        }
     }
     EXPECT_EQ("\\x1f \\x7f~", orvik::printable("\x1f \x7f~"));
+    EXPECT_EQ(all_shown, orvik::printable(all_escaped));
 }
 
 TEST(PrintableTextTest, ServerTextOnALine) {

@@ -30,8 +30,12 @@ const char* const kViewRecord = "stopped time was updated by see_global\n";
 
 std::vector<std::string> coachArgs(const StandInServer& server,
                                    const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {ORVIK_COACH_BIN, "-t",     "Orcas",
-                                     "--host",        "127.0.0.1", "--port",
+    std::vector<std::string> args = {ORVIK_COACH_BIN,
+                                     "-t",
+                                     "Orcas",
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
                                      std::to_string(server.port())};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
@@ -61,11 +65,13 @@ class DebugLogTest : public orvik_test::ProgramSessionTest {
         return true;
     }
 
-    void startLogged() {
+    void startLogged(const std::vector<std::string>& extra = {}) {
         // The silence limit far beyond every wait: the coach ends only as a test ends it.
-        ASSERT_NO_FATAL_FAILURE(
-            startGreeted({"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir",
-                          folder.path(), "--server_wait_seconds", "600"}));
+        std::vector<std::string> options = {
+            "--debug",   "--debug_sensor", "--use_hetero",          "off",
+            "--log_dir", folder.path(),    "--server_wait_seconds", "600"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(startGreeted(options));
     }
 
     // Sends the views, then "(think)", and waits for its "(done)": every view handled.
@@ -75,6 +81,8 @@ class DebugLogTest : public orvik_test::ProgramSessionTest {
         ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kEventWait))
             << child.currentErr();
     }
+
+    void killedCoachKeepsEveryFinishedStep(const std::vector<std::string>& interval);
 
     const orvik_test::TemporaryFolder folder;
 };
@@ -87,9 +95,10 @@ void expectWholeLines(const std::string& text) {
 }
 
 // A coach killed by SIGKILL (or a crash, or the out-of-memory killer) keeps the records of
-// every step it finished: far below the buffer's threshold, they are in the file.
-TEST_F(DebugLogTest, AKilledCoachKeepsEveryFinishedStep) {
-    ASSERT_NO_FATAL_FAILURE(startLogged());
+// every step it finished: far below the buffer's threshold, they are in the file. The interval
+// of the loop's wait is the one given (none: the default).
+void DebugLogTest::killedCoachKeepsEveryFinishedStep(const std::vector<std::string>& interval) {
+    ASSERT_NO_FATAL_FAILURE(startLogged(interval));
     std::size_t views = 0;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -106,16 +115,31 @@ TEST_F(DebugLogTest, AKilledCoachKeepsEveryFinishedStep) {
     expectWholeLines(text);
 }
 
+TEST_F(DebugLogTest, AKilledCoachKeepsEveryFinishedStep) { killedCoachKeepsEveryFinishedStep({}); }
+
+// With a wait far longer than the test, no wait times out: each step's records go to the file
+// as the step ends, not at the next timeout.
+TEST_F(DebugLogTest, AKilledCoachKeepsEveryFinishedStepThatNoTimeoutFollows) {
+    killedCoachKeepsEveryFinishedStep({"--interval_msec", "600000"});
+}
+
 // A heard text that holds a line break and a terminal escape is one escaped record on one line.
 TEST_F(DebugLogTest, AHeardTextIsOneEscapedLine) {
     ASSERT_NO_FATAL_FAILURE(startLogged());
     ASSERT_TRUE(server.send("(hear 0 (p \"Orcas\" 3) \"~a\nb\x1b[2Jc\")"));
     ASSERT_NO_FATAL_FAILURE(step(1));
     ASSERT_TRUE(waitForViewRecords(1)) << log();
-    endByReferee();
+    const ProcessResult r = endByReferee();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status);
+    EXPECT_EQ("", r.err);
+    const std::vector<std::string> received = server.receivedTexts();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ("(bye)", received.back());
     const std::string text = log();
-    EXPECT_EQ(1u, occurrences(text, "CoachAudioSensor: unsupported message [~a\\x0ab\\x1b[2Jc] in "
-                                    "[~a\\x0ab\\x1b[2Jc]\n"))
+    EXPECT_EQ(1u, occurrences(text,
+                              "CoachAudioSensor: unsupported message [~a\\x0ab\\x1b[2Jc] in "
+                              "[~a\\x0ab\\x1b[2Jc]\n"))
         << text;
     EXPECT_EQ(std::string::npos, text.find('\x1b'));
     expectWholeLines(text);
