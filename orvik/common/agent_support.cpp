@@ -117,8 +117,9 @@ bool isSupportedClientVersion(const double version) {
 }
 
 std::string noSessionMessage(const std::string& host, const int port, const std::string& reason) {
-    return "no session with the server at host " + host + " port " + std::to_string(port) + ": " +
-           reason;
+    // The host comes from the command line or a file: escaped as any outside text.
+    return "no session with the server at host " + printable(host) + " port " +
+           std::to_string(port) + ": " + reason;
 }
 
 namespace {

@@ -178,6 +178,10 @@ TEST(AgentSupportTest, ARefusedInitQuotesTheServersReplyHarmlessly) {
 TEST(AgentSupportTest, LinesForFailedStarts) {
     EXPECT_EQ(orvik::noSessionMessage("127.0.0.1", 6002, "the init was refused"),
               "no session with the server at host 127.0.0.1 port 6002: the init was refused");
+    // A host from the command line reaches the terminal escaped.
+    EXPECT_EQ(orvik::noSessionMessage("a\x1b[2J\nb", 6001, "the connection failed"),
+              "no session with the server at host a\\x1b[2J\\x0ab port 6001: the connection "
+              "failed");
 }
 
 TEST(AgentSupportTest, InitReplies) {

@@ -15,6 +15,7 @@ DebugLogReset::~DebugLogReset() {
     orvik::dlog.setLogFlag(nullptr, -1, false);
     orvik::dlog.clear();
     orvik::dlog.open("");
+    orvik::dlog.setLinePrefix("");
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix) {
