@@ -23,6 +23,10 @@
 // SIGXFSZ                  ignored: a write past the file-size limit fails (EFBIG); the program
 //                          goes on without that file, and says so once (see runAgentMain and
 //                          Logger)
+//                          Both stay ignored in a program the program starts (system(),
+//                          popen(), fork and exec), which inherits them so unless it sets them
+//                          back: `system("yes | head -1")` prints "yes: standard output:
+//                          Broken pipe". A child that needs the default sets it back itself.
 // SIGQUIT SIGUSR1 SIGUSR2  the default: the end at once (SIGQUIT with a core). Kept: what the
 // SIGKILL SIGSTKFLT        debug log has on file (every step the loop finished); lost: the
 // SIGVTALRM SIGPROF        records of the step under way, what stdio holds, the farewell, the
