@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
@@ -817,6 +818,66 @@ TEST(ExitSignalRecorderTest, TheStandardStreamsKeepErrno) {
         std::_Exit(orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1));
     };
     EXPECT_EXIT(child(), ExitedWithCode(1), Eq("err\nerrno 11\n"));
+}
+
+// An agent whose options print on standard error in the three ways a program may (perror,
+// stdio's stderr, std::cerr), then refuse the start.
+class ErrorPrintingAgent : public orvik::SoccerAgent {
+  protected:
+    bool initImpl(orvik::CmdLineParser&) override {
+        errno = ECONNREFUSED;
+        std::perror("sendto");
+        std::fprintf(stderr, "fprintf %d\n", 7);
+        std::cerr << "cerr\n";
+        return false;
+    }
+    bool handleStart() override { return false; }
+    void handleMessage() override {}
+    void handleTimeout(const int, const int) override {}
+    void handleExit() override {}
+};
+
+// Standard error a non-blocking pipe that is full when the program writes: every way of
+// printing waits for room, and nothing is lost.
+TEST(ExitSignalRecorderTest, AFullNonBlockingStandardErrorIsWaitedFor) {
+    const auto child = [] {
+        const int report = dup(2);
+        int fds[2];
+        if (report < 0 || pipe(fds) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0 ||
+            fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
+            std::_Exit(3);
+        }
+        const std::string page(4096, '.');
+        while (write(fds[1], page.data(), page.size()) > 0) {
+        }
+        while (write(fds[1], ".", 1) > 0) {
+        }
+        if (dup2(fds[1], 2) != 2) std::_Exit(4);
+        close(fds[1]);
+        const long main_tid = syscall(SYS_gettid);
+        std::string text;
+        std::thread reader([&] {
+            // The program waits for room before anything is read.
+            if (!waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
+            char buffer[4096];
+            const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+            while (text.find("cerr\n") == std::string::npos) {
+                if (std::chrono::steady_clock::now() >= deadline) std::_Exit(6);
+                const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+                if (n <= 0) std::_Exit(7);
+                text.append(buffer, static_cast<std::size_t>(n));
+            }
+        });
+        ErrorPrintingAgent agent;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        const int status = orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1);
+        reader.join();
+        const std::string printed = text.substr(text.find_first_not_of('.'));
+        if (write(report, printed.data(), printed.size()) < 0) std::_Exit(8);
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("sendto: Connection refused\nfprintf 7\ncerr\n"));
 }
 
 }  // namespace
