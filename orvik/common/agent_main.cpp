@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <ext/stdio_filebuf.h>
 #include <ext/stdio_sync_filebuf.h>
 #include <iostream>
+#include <mutex>
 #include <streambuf>
 #include <string>
 
@@ -99,14 +101,12 @@ class WatchedOutput : public std::streambuf {
           M_line_buffered(M_fd >= 0 && ::isatty(M_fd) == 1),
           M_agent(agent),
           M_program(program),
-          M_failed(false) {
-        if (M_fd >= 0) {
-            setp(M_buffer, M_buffer + sizeof(M_buffer));
-        }
+          M_failed(false),
+          M_held(0) {
         M_stream.rdbuf(this);
     }
     ~WatchedOutput() override {
-        sync();
+        WatchedOutput::sync();
         M_stream.rdbuf(M_target);
     }
 
@@ -114,45 +114,26 @@ class WatchedOutput : public std::streambuf {
     WatchedOutput& operator=(const WatchedOutput&) = delete;
 
   protected:
+    // No put area: every byte comes through here, under the lock.
     int_type overflow(int_type c) override {
-        const int saved_errno = errno;
-        int_type result = traits_type::not_eof(c);
-        if (M_failed || !writeHeld()) {
-            result = traits_type::eof();
-        } else if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            const char byte = traits_type::to_char_type(c);
-            if (M_fd >= 0) {
-                *pptr() = byte;
-                pbump(1);
-            } else if (!forward(&byte, 1)) {
-                result = traits_type::eof();
-            }
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
         }
-        errno = saved_errno;
-        return result;
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
     }
     std::streamsize xsputn(const char* data, std::streamsize size) override {
+        const std::lock_guard<std::recursive_mutex> lock(M_mutex);
         const int saved_errno = errno;
-        std::streamsize result = 0;
-        if (M_failed) {
-            result = 0;
-        } else if (M_fd < 0) {
-            result = forward(data, size) ? size : 0;
-        } else {
-            result = std::streambuf::xsputn(data, size);
-            if (M_line_buffered && result > 0 &&
-                std::memchr(data, '\n', static_cast<std::size_t>(result)) != nullptr &&
-                !writeHeld()) {
-                result = 0;
-            }
-        }
+        const std::streamsize result = put(data, size);
         errno = saved_errno;
         return result;
     }
     int sync() override {
+        const std::lock_guard<std::recursive_mutex> lock(M_mutex);
         const int saved_errno = errno;
         int result = 0;
-        if (M_failed || !writeHeld()) {
+        if (!writeHeld()) {
             result = -1;
         } else if (M_fd < 0 && M_target->pubsync() != 0) {
             fail(errno);
@@ -163,16 +144,48 @@ class WatchedOutput : public std::streambuf {
     }
 
   private:
+    // Takes the bytes: into the buffer, written out when it is full (and at a line end on a
+    // terminal), or on to the program's own buffer. Gives how many were taken.
+    std::streamsize put(const char* data, std::streamsize size) {
+        if (M_failed || size <= 0) {
+            return 0;
+        }
+        if (M_fd < 0) {
+            errno = 0;
+            const std::streamsize written = M_target->sputn(data, size);
+            if (written != size) {
+                fail(errno);
+            }
+            return written;
+        }
+        std::streamsize taken = 0;
+        while (taken < size) {
+            if (M_held == sizeof(M_buffer) && !writeHeld()) {
+                return taken;
+            }
+            const std::size_t room = sizeof(M_buffer) - M_held;
+            const std::size_t part = std::min(room, static_cast<std::size_t>(size - taken));
+            std::memcpy(M_buffer + M_held, data + taken, part);
+            M_held += part;
+            taken += static_cast<std::streamsize>(part);
+        }
+        if (M_line_buffered && std::memchr(data, '\n', static_cast<std::size_t>(size)) &&
+            !writeHeld()) {
+            return 0;
+        }
+        return taken;
+    }
+
     // Writes out what the buffer holds; false once the stream has failed.
     bool writeHeld() {
         if (M_failed) {
             return false;
         }
-        if (M_fd < 0 || pptr() == pbase()) {
+        if (M_held == 0) {
             return true;
         }
-        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-        setp(M_buffer, M_buffer + sizeof(M_buffer));
+        const std::size_t size = M_held;
+        M_held = 0;
         // What the stream's own buffer (stdio's) may still hold goes first.
         M_target->pubsync();
         const int err = writeWhole(M_fd, M_buffer, size);
@@ -183,19 +196,9 @@ class WatchedOutput : public std::streambuf {
         return true;
     }
 
-    // The path for a buffer the program put in the stream's place.
-    bool forward(const char* data, std::streamsize size) {
-        errno = 0;
-        if (M_target->sputn(data, size) != size) {
-            fail(errno);
-            return false;
-        }
-        return true;
-    }
-
     void fail(const int err) {
         M_failed = true;
-        setp(nullptr, nullptr);
+        M_held = 0;
         if (err == EPIPE || !M_agent) {
             return;
         }
@@ -214,6 +217,10 @@ class WatchedOutput : public std::streambuf {
     const char* const M_program;
     bool M_failed;
     char M_buffer[4096];
+    std::size_t M_held;
+    // The standard streams may be written from several threads, as stdio's may; the line of a
+    // failure flushes this stream again from within (std::cerr is tied to std::cout).
+    std::recursive_mutex M_mutex;
 };
 
 // stdio's stderr while the program runs (what perror and fprintf(stderr, ...) print): an
