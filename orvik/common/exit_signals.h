@@ -23,10 +23,14 @@
 // SIGXFSZ                  ignored: a write past the file-size limit fails (EFBIG); the program
 //                          goes on without that file, and says so once (see runAgentMain and
 //                          Logger)
+//                          Both stay ignored in a program the program starts (system(),
+//                          popen(), fork and exec), which inherits them so unless it sets them
+//                          back: `system("yes | head -1")` prints "yes: standard output:
+//                          Broken pipe". A child that needs the default sets it back itself.
 // SIGQUIT SIGUSR1 SIGUSR2  the default: the end at once (SIGQUIT with a core). Kept: what the
 // SIGKILL SIGSTKFLT        debug log has on file (every step the loop finished); lost: the
-// SIGVTALRM SIGPROF        records of the step under way, what stdio holds, the farewell, the
-//                          killed line
+// SIGVTALRM SIGPROF        records of the step under way, what the terminal streams hold,
+//                          the farewell, the killed line
 // SIGIO (SIGPOLL) SIGPWR
 // real-time signals
 // SIGILL SIGTRAP SIGABRT   the default (a fault, abort(), a CPU-time limit): the end at once
@@ -57,7 +61,7 @@
 //        takes it at once.
 //     4. _exit(1).
 //     May lose the one record being added at that instant, the killed line when fd 2 would
-//     block, and what stdio still holds for the terminal.
+//     block, and what the terminal streams still hold.
 //
 // The hard end is for an orderly end stuck in a call that does not come back in time (a name
 // lookup, opening a FIFO, a write to a full pipe, a starved process). Only the watchdog's own

@@ -58,6 +58,9 @@ class SoccerAgent {
     // sendByeCommand for callers outside the agent (the program's end, tests).
     void finalize() { sendByeCommand(); }
 
+    // The head of the agent's lines given to setServer ("Orcas coach: "); empty before.
+    const std::string& linePrefix() const { return M_line_prefix; }
+
   protected:
     // The agent's own option handling; false stops the program.
     virtual bool initImpl(CmdLineParser& cmd_parser) = 0;

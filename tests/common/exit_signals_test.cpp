@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
@@ -40,7 +41,7 @@ namespace {
 std::atomic<int> g_signal_in_pwrite{0};
 
 // The tests install the recorder as a program does, and it leaves an exit signal that was
-// ignored at start ignored: they begin from the default actions, however this test program was
+// ignored at start ignored: they begin with no signal ignored, however this test program was
 // started (in the background, under nohup).
 const bool kDefaultSignalActions = (orvik_test::resetSignalActions(), true);
 
@@ -103,9 +104,7 @@ TEST(ExitSignalRecorderTest, TheGuardHoldsTheSignalsAndTheWatchdogsBackUntilItEn
         {
             orvik::ExitSignalGuard guard;
             for (int sig : kHeldSignals) raise(sig);
-            {
-                orvik::ExitSignalGuard inner;
-            }
+            { orvik::ExitSignalGuard inner; }
             sigset_t pending;
             sigpending(&pending);
             std::cerr << "pending";
@@ -154,9 +153,9 @@ TEST(ExitSignalRecorderTest, TheRecorderResumesAnInterruptedCall) {
                   << orvik::recordedExitSignal() << "\n";
         std::_Exit(0);
     };
-    EXPECT_EXIT(child(), ExitedWithCode(0),
-                Eq("11111 11111 11111 read 1 x errno 0 recorded " + std::to_string(SIGTERM) +
-                   "\n"));
+    EXPECT_EXIT(
+        child(), ExitedWithCode(0),
+        Eq("11111 11111 11111 read 1 x errno 0 recorded " + std::to_string(SIGTERM) + "\n"));
 }
 
 // How the recorder leaves the dispositions it finds: one of the three that was ignored stays
@@ -192,6 +191,59 @@ TEST(ExitSignalRecorderTest, AnExitSignalIgnoredAtStartStaysIgnored) {
         if (c.ignored == SIGHUP) expected[2] = '1';
         EXPECT_EXIT(child(), ExitedWithCode(0), Eq(expected + " recorded 0\n"));
     }
+}
+
+void countingHandler(int) {}
+
+// The tests' start puts back only what an ignored signal would pass on to a started program: a
+// handler stays (a sanitizer's for a crash, which reports it).
+TEST(ExitSignalRecorderTest, TheTestsStartResetsOnlyTheIgnoredSignals) {
+    const auto child = [] {
+        signal(SIGUSR1, &countingHandler);
+        signal(SIGUSR2, SIG_IGN);
+        orvik_test::resetSignalActions();
+        struct sigaction usr1;
+        struct sigaction usr2;
+        sigaction(SIGUSR1, nullptr, &usr1);
+        sigaction(SIGUSR2, nullptr, &usr2);
+        std::cerr << "handler kept " << (usr1.sa_handler == &countingHandler) << " ignored reset "
+                  << (usr2.sa_handler == SIG_DFL) << "\n";
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0), Eq("handler kept 1 ignored reset 1\n"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// This program's start left the sanitizer's handler of a crash in place.
+TEST(ExitSignalRecorderTest, TheSanitizersCrashHandlersStay) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE}) {
+        struct sigaction current;
+        ASSERT_EQ(0, sigaction(sig, nullptr, &current));
+        EXPECT_NE(SIG_DFL, current.sa_handler) << sig;
+    }
+}
+#endif
+
+// The watchdog is armed for its half second of the monotonic clock: 0.6 s after a recorded
+// signal, its signal (held back here) is pending, however slow the machine.
+TEST(ExitSignalRecorderTest, TheWatchdogIsArmedForHalfASecond) {
+    const auto child = [] {
+        installRecorderWithoutWatchdog();
+        raise(SIGTERM);
+        // The recorder has run: the watchdog was armed by now.
+        const auto armed = std::chrono::steady_clock::now();
+        const auto due = armed + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < due) {
+            std::this_thread::sleep_until(due);
+        }
+        sigset_t pending;
+        sigpending(&pending);
+        std::cerr << "recorded " << orvik::recordedExitSignal() << " pending "
+                  << sigismember(&pending, orvik::EXIT_WATCHDOG_SIGNAL) << "\n";
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0),
+                Eq("recorded " + std::to_string(SIGTERM) + " pending 1\n"));
 }
 
 // A datagram socket on 127.0.0.1 that plays the server inside the child: it is made before the
@@ -541,34 +593,49 @@ TEST(ExitSignalRecorderTest, ARecordedSignalEndsTheDrain) {
 }
 
 // Each of the three ends the loop's wait at once: the wait, a minute long, returns on the
-// signal, and the loop ends without a timeout.
+// signal, and the loop ends without a timeout. So also when the loop is run with the three
+// blocked in its thread (as a team's program may run it): the wait lets them in all the same.
 TEST(ExitSignalRecorderTest, EachExitSignalEndsTheLoopsWaitAtOnce) {
-    for (int sig : kExitSignals) {
-        SCOPED_TRACE(sig);
-        LoopbackPeer peer;
-        const auto child = [&] {
-            installRecorderWithoutWatchdog();
-            orvik::BasicClient client;
-            CountingAgent agent;
-            char name[] = "test";
-            char* argv[] = {name, nullptr};
-            agent.init(&client, 1, argv);
-            client.connectTo("127.0.0.1", peer.port(), 60 * 1000);
-            const pthread_t loop = pthread_self();
-            const long loop_tid = syscall(SYS_gettid);
-            std::thread other([&] {
-                if (!waitUntilThreadIn(loop_tid, SYS_pselect6)) std::_Exit(5);
-                pthread_kill(loop, sig);
-            });
-            client.run(&agent);
-            other.join();
-            std::cerr << "recorded " << orvik::recordedExitSignal() << " timeouts "
-                      << agent.timeouts << " exits " << agent.exits << "\n";
-            std::_Exit(0);
-        };
-        EXPECT_EXIT(child(), ExitedWithCode(0),
-                    Eq(std::string(kKilledText) + "recorded " + std::to_string(sig) +
-                       " timeouts 0 exits 1\n"));
+    for (const bool blocked : {false, true}) {
+        for (int sig : kExitSignals) {
+            SCOPED_TRACE(std::to_string(sig) + (blocked ? " blocked" : ""));
+            LoopbackPeer peer;
+            const auto child = [&] {
+                installRecorderWithoutWatchdog();
+                if (blocked) {
+                    sigset_t three;
+                    sigemptyset(&three);
+                    for (int exit_signal : kExitSignals) sigaddset(&three, exit_signal);
+                    pthread_sigmask(SIG_BLOCK, &three, nullptr);
+                }
+                orvik::BasicClient client;
+                // A wait that ran out ends the loop: its timeout is then counted, not waited again.
+                struct Agent : CountingAgent {
+                    void handleTimeout(const int, const int) override {
+                        ++timeouts;
+                        M_client->setServerAlive(false);
+                    }
+                } agent;
+                char name[] = "test";
+                char* argv[] = {name, nullptr};
+                agent.init(&client, 1, argv);
+                client.connectTo("127.0.0.1", peer.port(), 60 * 1000);
+                const pthread_t loop = pthread_self();
+                const long loop_tid = syscall(SYS_gettid);
+                std::thread other([&] {
+                    if (!waitUntilThreadIn(loop_tid, SYS_pselect6)) std::_Exit(5);
+                    pthread_kill(loop, sig);
+                });
+                client.run(&agent);
+                other.join();
+                std::cerr << "recorded " << orvik::recordedExitSignal() << " timeouts "
+                          << agent.timeouts << " exits " << agent.exits << "\n";
+                std::_Exit(0);
+            };
+            EXPECT_EXIT(child(), ExitedWithCode(0),
+                        Eq(std::string(kKilledText) + "recorded " + std::to_string(sig) +
+                           " timeouts 0 exits 1\n"));
+        }
     }
 }
 
@@ -653,10 +720,15 @@ TEST(ExitSignalRecorderTest, ASecondSignalWhileTheLogIsWrittenStillGivesTheKille
 }
 
 // An agent whose options print lines on standard output, then "went on" on standard error, and
-// refuse the start.
+// refuse the start. Given a prefix, the agent is named with it first (as once its options are
+// read).
 class PrintingAgent : public orvik::SoccerAgent {
+  public:
+    explicit PrintingAgent(const char* prefix) : M_prefix(prefix) {}
+
   protected:
     bool initImpl(orvik::CmdLineParser&) override {
+        if (M_prefix) setServer(M_prefix, "127.0.0.1", 9, 1);
         for (int i = 0; i < 2000; ++i) std::cout << "line " << i << std::endl;
         std::cerr << "went on\n";
         return false;
@@ -665,22 +737,30 @@ class PrintingAgent : public orvik::SoccerAgent {
     void handleMessage() override {}
     void handleTimeout(const int, const int) override {}
     void handleExit() override {}
+
+  private:
+    const char* const M_prefix;
 };
 
 // Standard output that cannot be written (past the file-size limit, a pipe whose reader has
 // gone) ends nothing: the program goes on without it, with one line for a failure that is not
-// the reader's leaving.
+// the reader's leaving. The line has the head of the agent's lines, or before the agent is
+// named the program's name.
 TEST(ExitSignalRecorderTest, AProgramGoesOnWithoutAStandardOutputItCannotWrite) {
     const orvik_test::TemporaryFolder folder("orvik_exit_out_");
     ASSERT_FALSE(folder.path().empty());
     const struct {
         const char* name;
-        bool file;  // a file past the limit, or a pipe whose reader has gone
+        bool file;           // a file past the limit, or a pipe whose reader has gone
+        const char* prefix;  // the agent's name, nullptr for none yet
         const char* err;
     } cases[] = {
-        {"file past the limit", true,
+        {"file past the limit", true, nullptr,
          "test: ***ERROR*** standard output could not be written: File too large\nwent on\n"},
-        {"reader gone", false, "went on\n"},
+        {"file past the limit, the agent named", true, "Orcas coach: ",
+         "Orcas coach: ***ERROR*** standard output could not be written: File too large\n"
+         "went on\n"},
+        {"reader gone", false, nullptr, "went on\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -698,13 +778,106 @@ TEST(ExitSignalRecorderTest, AProgramGoesOnWithoutAStandardOutputItCannotWrite) 
                 fd = fds[1];
             }
             if (dup2(fd, 1) != 1) std::_Exit(4);
-            PrintingAgent agent;
+            PrintingAgent agent(c.prefix);
             char name[] = "test";
             char* argv[] = {name, nullptr};
             std::_Exit(orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1));
         };
         EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string(c.err)));
     }
+}
+
+// An agent whose options write on both streams with errno set, and print what errno was
+// after each write; then refuse the start.
+class ErrnoAgent : public orvik::SoccerAgent {
+  protected:
+    bool initImpl(orvik::CmdLineParser&) override {
+        errno = ENOTTY;
+        std::cout << "out" << std::endl;
+        const int after_out = errno;
+        std::cout << "held ";
+        errno = ENOTTY;
+        // Standard error flushes standard output first.
+        std::cerr << "err\n";
+        const int after_err = errno;
+        std::cerr << "errno " << (after_out == ENOTTY) << (after_err == ENOTTY) << "\n";
+        return false;
+    }
+    bool handleStart() override { return false; }
+    void handleMessage() override {}
+    void handleTimeout(const int, const int) override {}
+    void handleExit() override {}
+};
+
+// Writing to the standard streams leaves errno as the program had it.
+TEST(ExitSignalRecorderTest, TheStandardStreamsKeepErrno) {
+    const auto child = [] {
+        ErrnoAgent agent;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        std::_Exit(orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1));
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("err\nerrno 11\n"));
+}
+
+// An agent whose options print on standard error in the three ways a program may (perror,
+// stdio's stderr, std::cerr), then refuse the start.
+class ErrorPrintingAgent : public orvik::SoccerAgent {
+  protected:
+    bool initImpl(orvik::CmdLineParser&) override {
+        errno = ECONNREFUSED;
+        std::perror("sendto");
+        std::fprintf(stderr, "fprintf %d\n", 7);
+        std::cerr << "cerr\n";
+        return false;
+    }
+    bool handleStart() override { return false; }
+    void handleMessage() override {}
+    void handleTimeout(const int, const int) override {}
+    void handleExit() override {}
+};
+
+// Standard error a non-blocking pipe that is full when the program writes: every way of
+// printing waits for room, and nothing is lost.
+TEST(ExitSignalRecorderTest, AFullNonBlockingStandardErrorIsWaitedFor) {
+    const auto child = [] {
+        const int report = dup(2);
+        int fds[2];
+        if (report < 0 || pipe(fds) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0 ||
+            fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
+            std::_Exit(3);
+        }
+        const std::string page(4096, '.');
+        while (write(fds[1], page.data(), page.size()) > 0) {
+        }
+        while (write(fds[1], ".", 1) > 0) {
+        }
+        if (dup2(fds[1], 2) != 2) std::_Exit(4);
+        close(fds[1]);
+        const long main_tid = syscall(SYS_gettid);
+        std::string text;
+        std::thread reader([&] {
+            // The program waits for room before anything is read.
+            if (!waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
+            char buffer[4096];
+            const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+            while (text.find("cerr\n") == std::string::npos) {
+                if (std::chrono::steady_clock::now() >= deadline) std::_Exit(6);
+                const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+                if (n <= 0) std::_Exit(7);
+                text.append(buffer, static_cast<std::size_t>(n));
+            }
+        });
+        ErrorPrintingAgent agent;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        const int status = orvik::runAgentMain(agent, 1, argv, "test", kKilledLine, "test", 1);
+        reader.join();
+        const std::string printed = text.substr(text.find_first_not_of('.'));
+        if (write(report, printed.data(), printed.size()) < 0) std::_Exit(8);
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("sendto: Connection refused\nfprintf 7\ncerr\n"));
 }
 
 }  // namespace

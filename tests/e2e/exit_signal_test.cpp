@@ -65,7 +65,7 @@ ProcessResult endBySignals(ChildProcess& child, const std::vector<int>& signals)
 
 // Ended by its handler, with status 1, and without a sanitizer's report.
 void expectEndedByTheSignal(const ProcessResult& r) {
-    EXPECT_FALSE(r.timed_out);
+    ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(0, r.term_signal);
     EXPECT_EQ(1, r.exit_status);
     EXPECT_FALSE(contains(r.err, "runtime error")) << r.err;
@@ -74,7 +74,7 @@ void expectEndedByTheSignal(const ProcessResult& r) {
 
 // The same, with the killed line once.
 void expectKilled(const Program& program, const ProcessResult& r) {
-    expectEndedByTheSignal(r);
+    ASSERT_NO_FATAL_FAILURE(expectEndedByTheSignal(r));
     EXPECT_EQ(1u, occurrences(r.err, program.killed_text)) << r.err;
 }
 
@@ -146,9 +146,9 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckOpeningItsConfigurationFile) {
             ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
 
             const ProcessResult r = endBySignals(child, {c.signal});
-            expectKilled(*program, r);
+            ASSERT_NO_FATAL_FAILURE(expectKilled(*program, r));
             EXPECT_EQ(program->killed_text, r.err);
-            EXPECT_TRUE(server.settle(kWait));
+            ASSERT_TRUE(server.settle(kWait));
             EXPECT_TRUE(server.receivedTexts().empty());
         }
     }
@@ -169,7 +169,7 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckInTheNameLookup) {
         ASSERT_TRUE(child.start(argv));
         ASSERT_TRUE(waitForErr(child, begun, kWait)) << child.currentErr();
         const ProcessResult r = endBySignals(child, {SIGINT});
-        expectKilled(*program, r);
+        ASSERT_NO_FATAL_FAILURE(expectKilled(*program, r));
         EXPECT_EQ(begun + program->killed_text, r.err);
     }
 }
@@ -259,8 +259,8 @@ TEST(ExitSignalTest, ASignalEndsAProgramInAFloodFromTheServer) {
             // Ended before the flood did.
             EXPECT_TRUE(flood.running());
         }
-        expectKilled(*c.program, r);
-        EXPECT_TRUE(server.settle(kWait));
+        ASSERT_NO_FATAL_FAILURE(expectKilled(*c.program, r));
+        ASSERT_TRUE(server.settle(kWait));
         EXPECT_EQ(c.program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
     }
 }
@@ -365,11 +365,11 @@ TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
             }
             const ProcessResult r = endBySignals(child, c.signals);
             if (c.errors_too) {
-                expectEndedByTheSignal(r);
+                ASSERT_NO_FATAL_FAILURE(expectEndedByTheSignal(r));
             } else {
-                expectKilled(*program, r);
+                ASSERT_NO_FATAL_FAILURE(expectKilled(*program, r));
             }
-            EXPECT_TRUE(server.settle(kWait));
+            ASSERT_TRUE(server.settle(kWait));
             EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
         }
     }
@@ -395,10 +395,10 @@ TEST(ExitSignalTest, ASigalrmFromElsewhereLeavesTheProgramRunning) {
         ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
         ASSERT_TRUE(server.send(c.time_over));
         const ProcessResult r = child.wait(kWait);
-        EXPECT_FALSE(r.timed_out);
+        ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(0, r.exit_status) << r.err;
         EXPECT_FALSE(contains(r.err, c.program->killed_text)) << r.err;
-        EXPECT_TRUE(server.settle(kWait));
+        ASSERT_TRUE(server.settle(kWait));
         EXPECT_EQ(c.program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
     }
 }
@@ -481,34 +481,29 @@ class BusyLoop {
     std::thread M_thread;
 };
 
-// Runs the coach's logged session and ends it so; gives its debug log.
-std::string loggedSession(const LogEnd end) {
+// Runs the coach's logged session and ends it so; gives its debug log in log. Stops at the
+// first wait that failed.
+void loggedSession(const LogEnd end, std::string* log) {
     const orvik_test::TemporaryFolder folder("orvik_signal_log_");
-    if (folder.path().empty()) {
-        ADD_FAILURE() << "no folder";
-        return "";
-    }
+    ASSERT_FALSE(folder.path().empty());
     const UnreadOutput errors(folder, "errors");
     StandInServer server;
-    if (!server.start()) {
-        ADD_FAILURE() << "no server";
-        return "";
-    }
+    ASSERT_TRUE(server.start());
     std::vector<std::string> argv = commandLine(
         kCoach, "127.0.0.1", server.port(),
         {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir", folder.path()});
     if (end == LogEnd::ErrorsBlocked) {
-        EXPECT_TRUE(errors.fill());
+        ASSERT_TRUE(errors.fill());
         argv = into(errors, kErrors, argv);
     }
     ChildProcess child;
-    startGreeted(kCoach, server, child, argv);
+    ASSERT_NO_FATAL_FAILURE(startGreeted(kCoach, server, child, argv));
     for (int i = 0; i < kLoggedViews; ++i) {
-        EXPECT_TRUE(server.send("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"));
+        ASSERT_TRUE(server.send("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"));
     }
     // Every view read: the "(done)" to the "(think)" behind them.
-    EXPECT_TRUE(server.send("(think)"));
-    EXPECT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
+    ASSERT_TRUE(server.send("(think)"));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
 
     ProcessResult r;
     switch (end) {
@@ -537,22 +532,25 @@ std::string loggedSession(const LogEnd end) {
             break;
         }
     }
-    expectEndedByTheSignal(r);
-    EXPECT_TRUE(server.settle(kWait));
+    ASSERT_NO_FATAL_FAILURE(expectEndedByTheSignal(r));
+    ASSERT_TRUE(server.settle(kWait));
     EXPECT_EQ(1u, countOf(server.receivedTexts(), "(bye)"));
-    return orvik_test::readFile(folder.file("Orcas-coach.log"));
+    *log = orvik_test::readFile(folder.file("Orcas-coach.log"));
 }
 
 // However an exit signal ends the coach, its debug log holds every record, as the same session
 // ended by one SIGTERM leaves it.
 TEST(ExitSignalTest, EveryEndKeepsTheWholeDebugLog) {
-    const std::string whole = loggedSession(LogEnd::OneSignal);
+    std::string whole;
+    ASSERT_NO_FATAL_FAILURE(loggedSession(LogEnd::OneSignal, &whole));
     ASSERT_EQ(static_cast<std::size_t>(kLoggedViews),
               occurrences(whole, "stopped time was updated by see_global\n"))
         << whole;
     for (const LogEnd end : {LogEnd::TwoSignals, LogEnd::ErrorsBlocked, LogEnd::Starved}) {
         SCOPED_TRACE(static_cast<int>(end));
-        EXPECT_EQ(whole, loggedSession(end));
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(loggedSession(end, &log));
+        EXPECT_EQ(whole, log);
     }
 }
 

@@ -63,22 +63,21 @@ void greet(const Program& program, StandInServer& server, ChildProcess& child) {
 // before it has then been taken (the program handles it before it reads another datagram).
 void expectStillAnswering(StandInServer& server, ChildProcess& child) {
     ASSERT_TRUE(server.send("(think)"));
-    EXPECT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
+    ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait)) << child.currentErr();
 }
 
 // The referee ends the game: the program ends by itself with status 0, the coach's "(bye)"
-// once. Gives how it ended.
-ProcessResult expectOrdinaryEnd(const Program& program, StandInServer& server,
-                                ChildProcess& child) {
-    EXPECT_TRUE(server.send(program.time_over));
-    const ProcessResult r = child.wait(kWait);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(0, r.term_signal);
-    EXPECT_EQ(0, r.exit_status) << r.err;
-    EXPECT_FALSE(contains(r.err, program.killed_text)) << r.err;
-    EXPECT_TRUE(server.settle(kWait));
+// once. Gives how it ended in r.
+void expectOrdinaryEnd(const Program& program, StandInServer& server, ChildProcess& child,
+                       ProcessResult* r) {
+    ASSERT_TRUE(server.send(program.time_over));
+    *r = child.wait(kWait);
+    ASSERT_FALSE(r->timed_out);
+    EXPECT_EQ(0, r->term_signal);
+    EXPECT_EQ(0, r->exit_status) << r->err;
+    EXPECT_FALSE(contains(r->err, program.killed_text)) << r->err;
+    ASSERT_TRUE(server.settle(kWait));
     EXPECT_EQ(program.says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
-    return r;
 }
 
 // Replies the program does not know: each is written on its standard output.
@@ -110,9 +109,10 @@ TEST(TerminalSignalsTest, AStreamWhoseReaderHasGoneIsNotTheEndOfASession) {
             close(reader);
             ASSERT_TRUE(server.send(program->init_reply));
             ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait));
-            makeItPrint(server, 4);
-            expectStillAnswering(server, child);
-            const ProcessResult r = expectOrdinaryEnd(*program, server, child);
+            ASSERT_NO_FATAL_FAILURE(makeItPrint(server, 4));
+            ASSERT_NO_FATAL_FAILURE(expectStillAnswering(server, child));
+            ProcessResult r;
+            ASSERT_NO_FATAL_FAILURE(expectOrdinaryEnd(*program, server, child, &r));
             EXPECT_FALSE(contains(r.err, "could not be written")) << r.err;
         }
     }
@@ -133,8 +133,8 @@ TEST(TerminalSignalsTest, AFileSizeLimitEndsNoSession) {
         const std::string output = folder.file("output");
         std::vector<std::string> extra;
         if (c.debug_log) {
-            extra = {"--debug", "--debug_sensor", "--use_hetero", "off", "--log_dir",
-                     folder.path()};
+            extra = {"--debug", "--debug_sensor", "--use_hetero",
+                     "off",     "--log_dir",      folder.path()};
         }
         // ulimit -f counts blocks of 1024 bytes.
         const std::string script =
@@ -142,23 +142,26 @@ TEST(TerminalSignalsTest, AFileSizeLimitEndsNoSession) {
         StandInServer server;
         ASSERT_TRUE(server.start());
         ChildProcess child;
-        ASSERT_TRUE(child.start(
-            underShell(script, output, commandLine(*c.program, "127.0.0.1", server.port(), extra))));
+        ASSERT_TRUE(child.start(underShell(
+            script, output, commandLine(*c.program, "127.0.0.1", server.port(), extra))));
         ASSERT_NO_FATAL_FAILURE(greet(*c.program, server, child));
-        if (c.output_too) makeItPrint(server, 32);
+        if (c.output_too) {
+            ASSERT_NO_FATAL_FAILURE(makeItPrint(server, 32));
+        }
         if (c.debug_log) {
             // Views of the stopped clock, a record each; a "(done)" to each ten, so that none
             // is lost.
             for (int i = 0; i < 20; ++i) {
                 for (int j = 0; j < 10; ++j) {
-                    ASSERT_TRUE(server.send(
-                        "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"));
+                    ASSERT_TRUE(
+                        server.send("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"));
                 }
                 ASSERT_NO_FATAL_FAILURE(expectStillAnswering(server, child));
             }
         }
-        expectStillAnswering(server, child);
-        const ProcessResult r = expectOrdinaryEnd(*c.program, server, child);
+        ASSERT_NO_FATAL_FAILURE(expectStillAnswering(server, child));
+        ProcessResult r;
+        ASSERT_NO_FATAL_FAILURE(expectOrdinaryEnd(*c.program, server, child, &r));
         EXPECT_EQ(c.output_too ? 1u : 0u,
                   occurrences(r.err, c.program->output_line + std::string("File too large\n")))
             << r.err;
@@ -187,14 +190,14 @@ TEST(TerminalSignalsTest, AnExitSignalIgnoredAtStartStaysIgnored) {
                                                commandLine(*program, "127.0.0.1", server.port()))));
             ASSERT_NO_FATAL_FAILURE(greet(*program, server, child));
             ASSERT_TRUE(child.signal(c.ignored));
-            expectStillAnswering(server, child);
+            ASSERT_NO_FATAL_FAILURE(expectStillAnswering(server, child));
             ASSERT_TRUE(child.signal(c.ending));
             const ProcessResult r = child.wait(kWait);
-            EXPECT_FALSE(r.timed_out);
+            ASSERT_FALSE(r.timed_out);
             EXPECT_EQ(0, r.term_signal);
             EXPECT_EQ(1, r.exit_status);
             EXPECT_EQ(1u, occurrences(r.err, program->killed_text)) << r.err;
-            EXPECT_TRUE(server.settle(kWait));
+            ASSERT_TRUE(server.settle(kWait));
             EXPECT_EQ(program->says_bye ? 1u : 0u, countOf(server.receivedTexts(), "(bye)"));
         }
     }
@@ -227,7 +230,7 @@ TEST(TerminalSignalsTest, AStartWithTheWatchdogsSignalBlockedStillMeetsItsWatchd
             ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_openat, kWait)) << child.currentErr();
             ASSERT_TRUE(child.signal(SIGTERM));
             const ProcessResult r = child.wait(kWait);
-            EXPECT_FALSE(r.timed_out);
+            ASSERT_FALSE(r.timed_out);
             EXPECT_EQ(0, r.term_signal);
             EXPECT_EQ(1, r.exit_status);
             EXPECT_EQ(program->killed_text, r.err);
@@ -259,11 +262,11 @@ TEST(TerminalSignalsTest, AnExitSignalDuringTheNameLookupStopsTheStartBeforeTheI
         ASSERT_TRUE(contains(child.currentErr(), begun)) << child.currentErr();
         ASSERT_TRUE(child.signal(SIGINT));
         const ProcessResult r = child.wait(kWait);
-        EXPECT_FALSE(r.timed_out);
+        ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(0, r.term_signal);
         EXPECT_EQ(1, r.exit_status);
         EXPECT_EQ(begun + program->killed_text, r.err);
-        EXPECT_TRUE(server.settle(kWait));
+        ASSERT_TRUE(server.settle(kWait));
         EXPECT_TRUE(server.receivedTexts().empty()) << server.receivedTexts().front();
     }
 }
@@ -282,7 +285,7 @@ TEST(TerminalSignalsTest, SigquitSigusr1AndSigusr2EndTheProgramAtOnce) {
             ASSERT_NO_FATAL_FAILURE(greet(*program, server, child));
             ASSERT_TRUE(child.signal(sig));
             const ProcessResult r = child.wait(kWait);
-            EXPECT_FALSE(r.timed_out);
+            ASSERT_FALSE(r.timed_out);
             EXPECT_EQ(sig, r.term_signal);
             EXPECT_FALSE(contains(r.err, program->killed_text)) << r.err;
         }

@@ -55,11 +55,13 @@ TEST(StandInServerTest, ScriptedRepliesComeFromThePerClientPort) {
     EXPECT_EQ(got.local_port, server.replyPort(0));
     EXPECT_EQ(got.bytes, std::string("(eye on)", 9));
 
-    // expect looks only past its last match and gives up at the deadline.
+    // expect looks only past its last match and gives up at the deadline: not before it, and
+    // not only at the suite's limit for an event.
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(server.expect(R"(^\(init )", 100));
-    EXPECT_LT(std::chrono::steady_clock::now() - before,
-              std::chrono::milliseconds(orvik_test::kEventWait));
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::milliseconds(orvik_test::kEventWait));
     EXPECT_EQ(server.receivedTexts(),
               (std::vector<std::string>{"(init (version 13))", "(init (version 13))", "(eye on)"}));
 }

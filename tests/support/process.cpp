@@ -24,11 +24,17 @@ void resetSignalActions() {
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    // SIGKILL and SIGSTOP refuse, and so may the signals a thread library keeps: nothing to do.
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &action, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction current;
+        // A signal that cannot be asked about (the thread library's) is nobody's to reset.
+        if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
 }
 
-bool ChildProcess::start(const std::vector<std::string>& argv) {
+bool ChildProcess::start(const std::vector<std::string>& argv) { return start(argv, Streams()); }
+
+bool ChildProcess::start(const std::vector<std::string>& argv, const Streams& streams) {
     if (argv.empty() || M_pid > 0) return false;
 
     std::vector<char*> args;
@@ -54,8 +60,11 @@ bool ChildProcess::start(const std::vector<std::string>& argv) {
         resetSignalActions();
         const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (null_fd >= 0) ::dup2(null_fd, 0);
-        ::dup2(out_pipe[1], 1);
-        ::dup2(err_pipe[1], 2);
+        // The captured pipe that the child does not get has no writer once it runs: its
+        // reader ends at once.
+        ::dup2(streams.out >= 0 ? streams.out : out_pipe[1], 1);
+        ::dup2(streams.err >= 0 ? streams.err : err_pipe[1], 2);
+        for (const int fd : streams.closed) ::close(fd);
         ::execv(args[0], args.data());
         static const char msg[] = "exec failed\n";
         ssize_t ignored = ::write(2, msg, sizeof(msg) - 1);

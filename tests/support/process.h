@@ -37,10 +37,21 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // How the child's standard streams are set up, besides the default (input /dev/null,
+    // output and error captured).
+    struct Streams {
+        // Descriptors of 0, 1 and 2 that the child starts without (closed before it runs).
+        std::vector<int> closed;
+        // A descriptor of the caller's that the child gets as its standard output or error
+        // instead of the captured pipe (-1: captured; nothing is captured then).
+        int out = -1;
+        int err = -1;
+    };
+
     // Starts argv[0] (a path) with the arguments; standard input is /dev/null. The child has
-    // every signal at its default action (resetSignalActions) and the signal mask of the
-    // calling thread.
+    // no signal ignored (resetSignalActions) and the signal mask of the calling thread.
     bool start(const std::vector<std::string>& argv);
+    bool start(const std::vector<std::string>& argv, const Streams& streams);
 
     pid_t pid() const { return M_pid; }
     // True while the child has not been reaped.
@@ -70,10 +81,11 @@ class ChildProcess {
 // Starts the program, waits up to timeout_ms and returns the result.
 ProcessResult runProcess(const std::vector<std::string>& argv, int timeout_ms);
 
-// Puts every signal's action back to its default, as a program started from an interactive
-// shell finds them: a test process started in the background, under nohup or after a
-// `trap ''` has some ignored, and an ignored exit signal stays ignored in the programs. The
-// mask is left as it is. Async-signal-safe (sigaction only).
+// Puts every signal that is ignored back to its default action, as a program started from an
+// interactive shell finds them: a test process started in the background, under nohup or after
+// a `trap ''` has some ignored, and an ignored exit signal stays ignored in the programs. Only
+// the ignored ones: a handler (a sanitizer's for a crash) is what a started program does not
+// inherit, and it stays. The mask is left as it is. Async-signal-safe (sigaction only).
 void resetSignalActions();
 
 }  // namespace orvik_test

@@ -45,10 +45,13 @@ class ProgramSessionTest : public ::testing::Test {
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
     // A test that failed may leave its program running: it is killed at once rather than
-    // waited for.
+    // waited for. Otherwise the program the test let end must end by itself: one still running
+    // at the limit is killed, and the test fails. A test that waited for the end itself finds
+    // the same result here.
     void TearDown() override {
         if (HasFailure()) child.signal(SIGKILL);
-        child.wait(kEventWait);
+        const ProcessResult r = child.wait(kEventWait);
+        EXPECT_FALSE(r.timed_out) << "the program did not end by itself\n" << r.err;
         server.stop();
     }
 
@@ -112,8 +115,9 @@ class ProgramSessionTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::microseconds(100 * (trial % 15)));
             proc.signal(trial % 2 ? SIGTERM : SIGINT);
             const ProcessResult r = proc.wait(kEventWait);
-            EXPECT_TRUE(srv.settle(kEventWait));
-            EXPECT_FALSE(r.timed_out);
+            // The trials stop at the first that did not end.
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_TRUE(srv.settle(kEventWait));
             EXPECT_EQ(0, r.term_signal);
             EXPECT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status;
             EXPECT_EQ(r.exit_status == 1, contains(r.err, killed_line)) << r.err;

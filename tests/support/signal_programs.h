@@ -36,7 +36,7 @@ inline const SignalProgram kSignalCoach = {
     "Killed. Exiting...\n",
     "(init l ok)",
     "(hear 1 referee time_over)",
-    "coach: ***ERROR*** standard output could not be written: ",
+    "Orcas coach: ***ERROR*** standard output could not be written: ",
     true};
 inline const SignalProgram kSignalTrainer = {
     "trainer",
