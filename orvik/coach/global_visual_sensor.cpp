@@ -214,11 +214,12 @@ class SideTable {
     // The first token of a third team; empty when there was none.
     const char* refused() const { return M_refused; }
 
-    // A lone team of no known name while no name is sure: its side cannot be told from this
-    // message (the lone token takes a side only in the table).
+    // A lone team of no known name, while no name is known or both names only come from a
+    // reply: its side cannot be told from this message (its token takes a side only in the
+    // table). With one name known, it is the other side's team.
     bool loneUnknownTeam() const {
-        return !M_sure_name && (M_left[0] == '\0') != (M_right[0] == '\0') && !M_named_left &&
-               !M_named_right;
+        return !M_sure_name && M_name_left.empty() == M_name_right.empty() &&
+               (M_left[0] == '\0') != (M_right[0] == '\0') && !M_named_left && !M_named_right;
     }
 
     // A known name's token takes that name's side, and only it does. Any other token takes,
@@ -293,10 +294,10 @@ void tokenName(const char* token, bool quoted, std::string* name) {
     }
 }
 
-// What a read view tells beyond its tokens: the players of a lone team of no known name while
-// no name is sure stand on no side (NEUTRAL), since one team alone does not show its side. Gives
-// the token of the first team of no side (that lone team, or a third team's), null when every
-// player read has a side.
+// What a read view tells beyond its tokens: the players of a lone team of no known name stand
+// on no side (NEUTRAL) when nothing tells its side (SideTable::loneUnknownTeam), since one team
+// alone does not show it. Gives the token of the first team of no side (that lone team, or a
+// third team's), null when every player read has a side.
 const char* settleSides(const SideTable& sides, std::vector<GlobalPlayerObject>* players) {
     if (sides.loneUnknownTeam()) {
         for (GlobalPlayerObject& p : *players) {

@@ -37,9 +37,9 @@ class GlobalVisualSensor {
     //!   has no name, the left one first (the server lists the left team first), else a side
     //!   whose name only a team-names reply gave, the left one first; that side learns the
     //!   name, and the reply's name it replaced is told by replacedTeamName;
-    //! - while no side's name is sure (views or the agent gave none), a team alone in the view
-    //!   that has no known name stands on no side: its players are read with the side NEUTRAL,
-    //!   and no name is learnt;
+    //! - a team alone in the view, of no known name, stands on no side while no name is known,
+    //!   or while both names only come from a team-names reply: its players are read with the
+    //!   side NEUTRAL, and no name is learnt;
     //! - a team that finds no side left (a third team, which only a hostile server shows) is
     //!   skipped: its players are not read, one error line tells of them, the other players
     //!   are read on, and the view teaches no name.
