@@ -278,6 +278,20 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
     }
 }
 
+// Inside the session a "(reconnect ...)" answers nothing the coach sent: it is no init reply
+// (which would end the session) but a message the coach does not take, and the session goes on.
+TEST_F(CoachAgentTest, AReconnectInsideTheSessionIsNoInitReply) {
+    start();
+    ASSERT_TRUE(agent.sessionBegun());
+    EXPECT_EQ(
+        "Blue coach: [-1, 0] received unsupported Message : [(reconnect l before_kick_off)]\n",
+        parseErr("(reconnect l before_kick_off)"));
+    EXPECT_TRUE(client.isServerAlive());
+    EXPECT_FALSE(agent.sessionFailed());
+    EXPECT_EQ(LEFT, agent.world().ourSide());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)"}), sentAfterInit());
+}
+
 TEST_F(CoachAgentTest, AnErrorDuringTheSessionIsOnlyLogged) {
     start();
     EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
