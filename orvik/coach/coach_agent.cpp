@@ -454,8 +454,7 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
         if (!replaced.empty()) {
             std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
                       << replacedTeamNameWarning(side, replaced,
-                                                 side == LEFT ? M_impl->M_visual.teamNameLeft()
-                                                              : M_impl->M_visual.teamNameRight())
+                                                 M_impl->M_visual.teamNames().name(side))
                       << std::endl;
         }
     }

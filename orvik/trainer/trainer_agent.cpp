@@ -328,8 +328,7 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
         if (!replaced.empty()) {
             std::cerr << "trainer: " << currentTime()
                       << replacedTeamNameWarning(side, replaced,
-                                                 side == LEFT ? M_impl->M_visual.teamNameLeft()
-                                                              : M_impl->M_visual.teamNameRight())
+                                                 M_impl->M_visual.teamNames().name(side))
                       << std::endl;
         }
     }
