@@ -224,8 +224,8 @@ class SideTable {
 
     // A known name's token takes that name's side, and only it does. Any other token takes,
     // by its first appearance, a side that has no name, the left one first (the server lists
-    // the left team first), else a side whose name only a reply gave, the left one first;
-    // so does a token of a reply's name whose side another team took in this message. NEUTRAL
+    // the left team first), else a side whose name only a reply gave, the left one first; so
+    // does a token of a reply's name whose side another team took in this message. NEUTRAL
     // for a token that finds no such side (a third team).
     SideID sideOf(const char* token) {
         if (same(M_left, token)) {
@@ -235,27 +235,29 @@ class SideTable {
             return RIGHT;
         }
         SideID side = NEUTRAL;
+        bool unplaced = true;  // the token may take a side that its name does not decide
         if (!M_name_left.empty() && names(token, M_name_left)) {
             side = take(M_left, token, LEFT);
-            M_named_left = side == LEFT;
+            M_named_left = M_named_left || side == LEFT;
+            unplaced = side == NEUTRAL && M_reply_left;
         } else if (!M_name_right.empty() && names(token, M_name_right)) {
             side = take(M_right, token, RIGHT);
-            M_named_right = side == RIGHT;
+            M_named_right = M_named_right || side == RIGHT;
+            unplaced = side == NEUTRAL && M_reply_right;
         }
-        if (side != NEUTRAL) {
-            return side;
-        }
-        if (M_name_left.empty()) {
-            side = take(M_left, token, LEFT);
-        }
-        if (side == NEUTRAL && M_name_right.empty()) {
-            side = take(M_right, token, RIGHT);
-        }
-        if (side == NEUTRAL && M_reply_left) {
-            side = take(M_left, token, LEFT);
-        }
-        if (side == NEUTRAL && M_reply_right) {
-            side = take(M_right, token, RIGHT);
+        if (unplaced) {
+            if (M_name_left.empty()) {
+                side = take(M_left, token, LEFT);
+            }
+            if (side == NEUTRAL && M_name_right.empty()) {
+                side = take(M_right, token, RIGHT);
+            }
+            if (side == NEUTRAL && M_reply_left) {
+                side = take(M_left, token, LEFT);
+            }
+            if (side == NEUTRAL && M_reply_right) {
+                side = take(M_right, token, RIGHT);
+            }
         }
         if (side == NEUTRAL && M_refused[0] == '\0') {
             std::strcpy(M_refused, token);
