@@ -235,34 +235,47 @@ class SideTable {
             return RIGHT;
         }
         SideID side = NEUTRAL;
-        bool unplaced = true;  // the token may take a side that its name does not decide
         if (!M_name_left.empty() && names(token, M_name_left)) {
             side = take(M_left, token, LEFT);
-            M_named_left = M_named_left || side == LEFT;
-            unplaced = side == NEUTRAL && M_reply_left;
+            if (side == LEFT) {
+                M_named_left = true;
+                return side;
+            }
+            if (!M_reply_left) {
+                return refuse(token);
+            }
         } else if (!M_name_right.empty() && names(token, M_name_right)) {
             side = take(M_right, token, RIGHT);
-            M_named_right = M_named_right || side == RIGHT;
-            unplaced = side == NEUTRAL && M_reply_right;
-        }
-        if (unplaced) {
-            if (M_name_left.empty()) {
-                side = take(M_left, token, LEFT);
+            if (side == RIGHT) {
+                M_named_right = true;
+                return side;
             }
-            if (side == NEUTRAL && M_name_right.empty()) {
-                side = take(M_right, token, RIGHT);
-            }
-            if (side == NEUTRAL && M_reply_left) {
-                side = take(M_left, token, LEFT);
-            }
-            if (side == NEUTRAL && M_reply_right) {
-                side = take(M_right, token, RIGHT);
+            if (!M_reply_right) {
+                return refuse(token);
             }
         }
-        if (side == NEUTRAL && M_refused[0] == '\0') {
+        // a token of no known name, or of a reply's name whose side another team took
+        if (M_name_left.empty()) {
+            side = take(M_left, token, LEFT);
+        }
+        if (side == NEUTRAL && M_name_right.empty()) {
+            side = take(M_right, token, RIGHT);
+        }
+        if (side == NEUTRAL && M_reply_left) {
+            side = take(M_left, token, LEFT);
+        }
+        if (side == NEUTRAL && M_reply_right) {
+            side = take(M_right, token, RIGHT);
+        }
+        return side == NEUTRAL ? refuse(token) : side;
+    }
+
+  private:
+    SideID refuse(const char* token) {
+        if (M_refused[0] == '\0') {
             std::strcpy(M_refused, token);
         }
-        return side;
+        return NEUTRAL;
     }
 };
 
@@ -294,6 +307,21 @@ void tokenName(const char* token, bool quoted, std::string* name) {
     } else {
         name->assign(token, len);
     }
+}
+
+// Each side of the view learns or confirms its name as learnName says: every side with bare
+// tokens, only a side whose name is not sure with quoted ones. Gives whether a reply's name was
+// replaced; replaced then holds the names replaced (left, right; empty for none).
+bool learnNames(const SideTable& sides, bool quoted, TeamNames* names, std::string* replaced) {
+    replaced[0].clear();
+    replaced[1].clear();
+    if (!quoted || !names->isSure(LEFT)) {
+        replaced[0] = learnName(sides, LEFT, quoted, names);
+    }
+    if (!quoted || !names->isSure(RIGHT)) {
+        replaced[1] = learnName(sides, RIGHT, quoted, names);
+    }
+    return !replaced[0].empty() || !replaced[1].empty();
 }
 
 // What a read view tells beyond its tokens: the players of a lone team of no known name stand
@@ -449,7 +477,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
 
 }  // namespace
 
-GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0), M_unsided_team(false) {
+GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0), M_unsided_team(false), M_replaced(false) {
     M_players.reserve(MAX_VIEW_PLAYERS);
 }
 
@@ -458,8 +486,7 @@ void GlobalVisualSensor::parse(const char* msg, const double& version, const Gam
     M_players.clear();
     M_unsided_team = false;
     M_unsided_team_name.clear();
-    M_replaced_name[0].clear();
-    M_replaced_name[1].clear();
+    M_replaced = false;
     if (msg == nullptr) {
         msg = "";
     }
@@ -494,11 +521,8 @@ void GlobalVisualSensor::parseV7(const char* msg) {
 
     // A side whose name is not sure yet learns it from this message's token; once learnt it
     // stays until the agent tells otherwise.
-    if (!M_team_names.isSure(LEFT)) {
-        M_replaced_name[0] = learnName(sides, LEFT, true, &M_team_names);
-    }
-    if (!M_team_names.isSure(RIGHT)) {
-        M_replaced_name[1] = learnName(sides, RIGHT, true, &M_team_names);
+    if (!M_team_names.isSure(LEFT) || !M_team_names.isSure(RIGHT)) {
+        M_replaced = learnNames(sides, true, &M_team_names, M_replaced_name);
     }
 }
 
@@ -525,8 +549,12 @@ void GlobalVisualSensor::parseV6(const char* msg) {
 
     // Bare tokens: each one read is this message's name of its side, a sure name's as well
     // (a name longer than a token becomes the token).
-    M_replaced_name[0] = learnName(sides, LEFT, false, &M_team_names);
-    M_replaced_name[1] = learnName(sides, RIGHT, false, &M_team_names);
+    M_replaced = learnNames(sides, false, &M_team_names, M_replaced_name);
+}
+
+const std::string& GlobalVisualSensor::noName() {
+    static const std::string none;
+    return none;
 }
 
 void GlobalVisualSensor::setTeamName(SideID side, const std::string& name) {

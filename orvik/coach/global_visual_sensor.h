@@ -21,7 +21,8 @@ class GlobalVisualSensor {
     std::vector<GlobalPlayerObject> M_players;  //!< in message order
     bool M_unsided_team;                        //!< the last view showed a team of no side
     std::string M_unsided_team_name;            //!< the first such team's name
-    std::string M_replaced_name[2];  //!< the reply's names the last view replaced (left, right)
+    bool M_replaced;                            //!< the last view replaced a reply's name
+    std::string M_replaced_name[2];  //!< then the names it replaced (left, right; or empty)
 
   public:
     //! The most players a view can hold (both full teams); a view with more is cut there.
@@ -59,7 +60,7 @@ class GlobalVisualSensor {
     //! The name that only a team-names reply gave the side and that the last view replaced;
     //! empty when it replaced none. Stays until the next parse.
     const std::string& replacedTeamName(SideID side) const {
-        return M_replaced_name[side == LEFT ? 0 : 1];
+        return M_replaced ? M_replaced_name[side == LEFT ? 0 : 1] : noName();
     }
 
     //! Whether the last view showed a team whose side it could not tell (a lone team while no
@@ -80,6 +81,7 @@ class GlobalVisualSensor {
   private:
     void parseV7(const char* msg);
     void parseV6(const char* msg);
+    static const std::string& noName();
 };
 
 }  // namespace orvik
