@@ -85,18 +85,27 @@ bool readTeamNamesReply(const char* msg, std::string* left, std::string* right) 
     return true;
 }
 
+TeamNames::Reply takeTeamNames(const std::string& left, const std::string& right,
+                               GlobalVisualSensor& sensor, GlobalWorldModel& world) {
+    const TeamNames::Reply reply = sensor.takeTeamNamesReply(left, right);
+    if (reply == TeamNames::Reply::Taken) {
+        if (!left.empty()) {
+            world.setTeamName(LEFT, left);
+        }
+        if (!right.empty()) {
+            world.setTeamName(RIGHT, right);
+        }
+    }
+    return reply;
+}
+
 bool handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world) {
     std::string left;
     std::string right;
     if (!readTeamNamesReply(msg, &left, &right)) {
         return false;
     }
-    if (!left.empty()) {
-        setKnownTeamName(LEFT, left, sensor, world);
-    }
-    if (!right.empty()) {
-        setKnownTeamName(RIGHT, right, sensor, world);
-    }
+    takeTeamNames(left, right, sensor, world);
     return true;
 }
 

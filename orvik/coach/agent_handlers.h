@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "orvik/common/team_names.h"
 #include "orvik/types.h"
 
 namespace orvik {
@@ -36,13 +37,18 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
 // named twice or one name for both sides.
 bool readTeamNamesReply(const char* msg, std::string* left, std::string* right);
 
-// A team-names reply: each name read is set in the world model and in the sensor, where it
-// decides its side in later views; a side the reply does not name keeps what it had. False,
-// nothing changed, when the reply could not be read.
+// The names of a team-names reply (empty for a side it does not name), taken by the sensor as
+// the rule of TeamNames says; when it takes them, the world model takes each name as well. On
+// ContradictsSeen nothing changed.
+TeamNames::Reply takeTeamNames(const std::string& left, const std::string& right,
+                               GlobalVisualSensor& sensor, GlobalWorldModel& world);
+
+// A team-names reply read and taken as takeTeamNames says. False, nothing changed, when the
+// reply could not be read; true when it was read, also when it contradicted the views.
 bool handleTeamNames(const char* msg, GlobalVisualSensor& sensor, GlobalWorldModel& world);
 
-// A team name and its side as the server told them (the coach's own after its init reply, or
-// the server's list of names): the sensor and the world model both take it.
+// A team name and its side that the agent knows for sure (the coach's own after its init
+// reply): the sensor and the world model both take it.
 void setKnownTeamName(SideID side, const std::string& name, GlobalVisualSensor& sensor,
                       GlobalWorldModel& world);
 

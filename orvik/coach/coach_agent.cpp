@@ -20,6 +20,7 @@
 #include "orvik/common/player_param.h"
 #include "orvik/common/player_type.h"
 #include "orvik/common/server_param.h"
+#include "orvik/common/team_names.h"
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "orvik/param/cmd_line_parser.h"
@@ -448,6 +449,15 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     }
     handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
                     ViewMerge::EachView);
+    for (const SideID side : {LEFT, RIGHT}) {
+        const std::string& replaced = M_impl->M_visual.replacedTeamName(side);
+        if (!replaced.empty()) {
+            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+                      << replacedTeamNameWarning(side, replaced,
+                                                 M_impl->M_visual.teamNames().name(side))
+                      << std::endl;
+        }
+    }
 }
 
 void CoachAgent::analyzeHear(const char* msg) {
@@ -596,23 +606,12 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
                   << printableReply(msg) << std::endl;
         return;
     }
-    if (named_theirs.empty()) {
-        return;
+    // Our own side's name is sure since the init reply; the other side's as the views gave it.
+    if (takeTeamNames(left, right, M_impl->M_visual, M_worldmodel) ==
+        TeamNames::Reply::ContradictsSeen) {
+        std::cerr << ours << " coach: " << M_worldmodel.time() << ignoredTeamNamesWarning(msg)
+                  << std::endl;
     }
-    // The views place the other team by the name they gave its side: a reply that renamed it
-    // would make every later view's opponents a third team.
-    const GlobalVisualSensor& visual = M_impl->M_visual;
-    const std::string& seen_theirs =
-        M_worldmodel.theirSide() == LEFT ? visual.teamNameLeft() : visual.teamNameRight();
-    if (!seen_theirs.empty()) {
-        if (seen_theirs != named_theirs) {
-            std::cerr << ours << " coach: " << M_worldmodel.time()
-                      << " ***WARNING*** ignored team names that contradict the teams seen. "
-                      << printableReply(msg) << std::endl;
-        }
-        return;
-    }
-    setKnownTeamName(M_worldmodel.theirSide(), named_theirs, M_impl->M_visual, M_worldmodel);
 }
 
 void CoachAgent::analyzeInit(const char* msg) {

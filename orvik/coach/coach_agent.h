@@ -96,10 +96,10 @@ class CoachAgent : public SoccerAgent {
     void analyzeOK(const char* msg);
     void analyzeOKTeamGraphic(const char* msg);
     // The coach's own name and side come from its options and its init reply, and no reply
-    // changes them: a team-names reply that agrees with them gives the other side's name when
-    // no view has named that side (a name the views gave stays), one that contradicts them or
-    // the views is ignored with a warning, and before the init reply (no side yet) any is
-    // ignored.
+    // changes them: a team-names reply that agrees with them names the other side as the rule
+    // of TeamNames says (a name the views gave stays; a name only a reply gave gives way to a
+    // later reply and to the views), one that contradicts them or the views is ignored with a
+    // warning, and before the init reply (no side yet) any is ignored.
     void analyzeTeamNames(const char* msg);
     // An init reply: our own port's accept begins the session, once. Any other before it ends
     // the start (failStart, or failStartAtWrongPort for another kind of port's accept); inside

@@ -155,6 +155,11 @@ class SideTable {
     const std::string& M_name_left;   // names known before this message; empty: not known
     const std::string& M_name_right;  // (never one name for both)
     bool M_quoted;                    // tokens carry the name between two quotes
+    bool M_reply_left;                // the left name only a team-names reply gave
+    bool M_reply_right;               // the same for the right name
+    bool M_sure_name;                 // a view or the agent gave one of the names
+    bool M_named_left;                // the left token stands for the left name
+    bool M_named_right;               // the same for the right
 
     // Whether the token stands for the known name: a bare token is the name cut to the token's
     // width; a quoted one teaches the name (as the view's name step reads it), or, for a name
@@ -186,8 +191,15 @@ class SideTable {
     }
 
   public:
-    SideTable(const std::string& name_left, const std::string& name_right, bool quoted)
-        : M_name_left(name_left), M_name_right(name_right), M_quoted(quoted) {
+    SideTable(const TeamNames& names, bool quoted)
+        : M_name_left(names.name(LEFT)),
+          M_name_right(names.name(RIGHT)),
+          M_quoted(quoted),
+          M_reply_left(names.isFromReply(LEFT)),
+          M_reply_right(names.isFromReply(RIGHT)),
+          M_sure_name(names.isSure(LEFT) || names.isSure(RIGHT)),
+          M_named_left(false),
+          M_named_right(false) {
         M_left[0] = '\0';
         M_right[0] = '\0';
         M_refused[0] = '\0';
@@ -196,18 +208,25 @@ class SideTable {
     const char* left() const { return M_left; }
     const char* right() const { return M_right; }
 
+    // Whether the side's token stands for the name the side had before this message.
+    bool named(SideID side) const { return side == LEFT ? M_named_left : M_named_right; }
+
     // The first token of a third team; empty when there was none.
     const char* refused() const { return M_refused; }
 
-    // A lone team while no name was known: its side cannot be told from this message.
+    // A lone team of no known name, while no name is known or both names only come from a
+    // reply: its side cannot be told from this message (its token takes a side only in the
+    // table). With one name known, it is the other side's team.
     bool loneUnknownTeam() const {
-        return M_name_left.empty() && M_name_right.empty() && M_left[0] != '\0' &&
-               M_right[0] == '\0';
+        return !M_sure_name && M_name_left.empty() == M_name_right.empty() &&
+               (M_left[0] == '\0') != (M_right[0] == '\0') && !M_named_left && !M_named_right;
     }
 
     // A known name's token takes that name's side, and only it does. Any other token takes,
-    // by its first appearance, a side whose name is not known, the left one first (the server
-    // lists the left team first). NEUTRAL for a token that finds no such side (a third team).
+    // by its first appearance, a side that has no name, the left one first (the server lists
+    // the left team first), else a side whose name only a reply gave, the left one first; so
+    // does a token of a reply's name whose side another team took in this message. NEUTRAL
+    // for a token that finds no such side (a third team).
     SideID sideOf(const char* token) {
         if (same(M_left, token)) {
             return LEFT;
@@ -218,32 +237,65 @@ class SideTable {
         SideID side = NEUTRAL;
         if (!M_name_left.empty() && names(token, M_name_left)) {
             side = take(M_left, token, LEFT);
+            if (side == LEFT) {
+                M_named_left = true;
+                return side;
+            }
+            if (!M_reply_left) {
+                return refuse(token);
+            }
         } else if (!M_name_right.empty() && names(token, M_name_right)) {
             side = take(M_right, token, RIGHT);
-        } else if (M_name_left.empty() && M_left[0] == '\0') {
+            if (side == RIGHT) {
+                M_named_right = true;
+                return side;
+            }
+            if (!M_reply_right) {
+                return refuse(token);
+            }
+        }
+        // a token of no known name, or of a reply's name whose side another team took
+        if (M_name_left.empty()) {
             side = take(M_left, token, LEFT);
-        } else if (M_name_right.empty() && M_right[0] == '\0') {
+        }
+        if (side == NEUTRAL && M_name_right.empty()) {
             side = take(M_right, token, RIGHT);
         }
-        if (side == NEUTRAL && M_refused[0] == '\0') {
+        if (side == NEUTRAL && M_reply_left) {
+            side = take(M_left, token, LEFT);
+        }
+        if (side == NEUTRAL && M_reply_right) {
+            side = take(M_right, token, RIGHT);
+        }
+        return side == NEUTRAL ? refuse(token) : side;
+    }
+
+  private:
+    SideID refuse(const char* token) {
+        if (M_refused[0] == '\0') {
             std::strcpy(M_refused, token);
         }
-        return side;
+        return NEUTRAL;
     }
 };
 
-// The name that a side's token of this message teaches: the quoted token without its quotes
-// (an empty quoted name teaches nothing), the bare token as it is. Never the other side's name.
-void learnName(const char* token, bool quoted, const std::string& other, std::string* name) {
+// The name that the side's token of this message teaches: the quoted token without its quotes
+// (an empty quoted name teaches nothing), the bare token as it is. A quoted token that stands
+// for the side's name confirms that name, which may be longer than the token. Gives the
+// reply's name that the view replaced, if any. Never the other side's name (TeamNames::see).
+std::string learnName(const SideTable& sides, SideID side, bool quoted, TeamNames* names) {
+    const char* const token = side == LEFT ? sides.left() : sides.right();
+    if (quoted && sides.named(side)) {
+        names->confirm(side);
+        return std::string();
+    }
     const std::size_t len = std::strlen(token);
     if (quoted ? len <= 2 : len == 0) {
-        return;
+        return std::string();
     }
     const char* const begin = quoted ? token + 1 : token;
     const std::size_t size = quoted ? len - 2 : len;
-    if (other.compare(0, std::string::npos, begin, size) != 0) {
-        name->assign(begin, size);
-    }
+    return names->see(side, std::string(begin, size));
 }
 
 // The name a token carries: the quoted token without its first and last character, the bare
@@ -257,16 +309,31 @@ void tokenName(const char* token, bool quoted, std::string* name) {
     }
 }
 
-// What a read view tells beyond its tokens: the players of a lone team while no name was known
-// stand on no side (NEUTRAL), since one team alone does not show its side. Gives the token of
-// the first team of no side (that lone team, or a third team's), null when every player read
-// has a side.
+// Each side of the view learns or confirms its name as learnName says: every side with bare
+// tokens, only a side whose name is not sure with quoted ones. Gives whether a reply's name was
+// replaced; replaced then holds the names replaced (left, right; empty for none).
+bool learnNames(const SideTable& sides, bool quoted, TeamNames* names, std::string* replaced) {
+    replaced[0].clear();
+    replaced[1].clear();
+    if (!quoted || !names->isSure(LEFT)) {
+        replaced[0] = learnName(sides, LEFT, quoted, names);
+    }
+    if (!quoted || !names->isSure(RIGHT)) {
+        replaced[1] = learnName(sides, RIGHT, quoted, names);
+    }
+    return !replaced[0].empty() || !replaced[1].empty();
+}
+
+// What a read view tells beyond its tokens: the players of a lone team of no known name stand
+// on no side (NEUTRAL) when nothing tells its side (SideTable::loneUnknownTeam), since one team
+// alone does not show it. Gives the token of the first team of no side (that lone team, or a
+// third team's), null when every player read has a side.
 const char* settleSides(const SideTable& sides, std::vector<GlobalPlayerObject>* players) {
     if (sides.loneUnknownTeam()) {
         for (GlobalPlayerObject& p : *players) {
             p.setTeam(NEUTRAL, p.unum(), p.goalie());
         }
-        return sides.left();
+        return sides.left()[0] != '\0' ? sides.left() : sides.right();
     }
     return sides.refused()[0] != '\0' ? sides.refused() : nullptr;
 }
@@ -410,7 +477,7 @@ bool parseObjects(const char* text, bool v7, SideTable* sides, GlobalBallObject*
 
 }  // namespace
 
-GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0), M_unsided_team(false) {
+GlobalVisualSensor::GlobalVisualSensor() : M_time(-1, 0), M_unsided_team(false), M_replaced(false) {
     M_players.reserve(MAX_VIEW_PLAYERS);
 }
 
@@ -419,6 +486,7 @@ void GlobalVisualSensor::parse(const char* msg, const double& version, const Gam
     M_players.clear();
     M_unsided_team = false;
     M_unsided_team_name.clear();
+    M_replaced = false;
     if (msg == nullptr) {
         msg = "";
     }
@@ -440,7 +508,7 @@ void GlobalVisualSensor::parseV7(const char* msg) {
         return;
     }
 
-    SideTable sides(M_team_name_left, M_team_name_right, true);
+    SideTable sides(M_team_names, true);
     if (!parseObjects(p, true, &sides, &M_ball, &M_players)) {
         return;
     }
@@ -451,13 +519,10 @@ void GlobalVisualSensor::parseV7(const char* msg) {
         return;
     }
 
-    // A side whose name is not known yet learns it from this message's token; once learnt
-    // it stays until the agent tells otherwise.
-    if (M_team_name_left.empty()) {
-        learnName(sides.left(), true, M_team_name_right, &M_team_name_left);
-    }
-    if (M_team_name_right.empty()) {
-        learnName(sides.right(), true, M_team_name_left, &M_team_name_right);
+    // A side whose name is not sure yet learns it from this message's token; once learnt it
+    // stays until the agent tells otherwise.
+    if (!M_team_names.isSure(LEFT) || !M_team_names.isSure(RIGHT)) {
+        M_replaced = learnNames(sides, true, &M_team_names, M_replaced_name);
     }
 }
 
@@ -472,7 +537,7 @@ void GlobalVisualSensor::parseV6(const char* msg) {
         return;
     }
 
-    SideTable sides(M_team_name_left, M_team_name_right, false);
+    SideTable sides(M_team_names, false);
     if (!parseObjects(p, false, &sides, &M_ball, &M_players)) {
         return;
     }
@@ -482,21 +547,23 @@ void GlobalVisualSensor::parseV6(const char* msg) {
         return;
     }
 
-    // Bare tokens: each one read is this message's name of its side.
-    learnName(sides.left(), false, M_team_name_right, &M_team_name_left);
-    learnName(sides.right(), false, M_team_name_left, &M_team_name_right);
+    // Bare tokens: each one read is this message's name of its side, a sure name's as well
+    // (a name longer than a token becomes the token).
+    M_replaced = learnNames(sides, false, &M_team_names, M_replaced_name);
+}
+
+const std::string& GlobalVisualSensor::noName() {
+    static const std::string none;
+    return none;
 }
 
 void GlobalVisualSensor::setTeamName(SideID side, const std::string& name) {
-    if (side != LEFT && side != RIGHT) {
-        return;
-    }
-    std::string& own = side == LEFT ? M_team_name_left : M_team_name_right;
-    std::string& other = side == LEFT ? M_team_name_right : M_team_name_left;
-    own = name;
-    if (!name.empty() && other == name) {
-        other.clear();
-    }
+    M_team_names.setKnown(side, name);
+}
+
+TeamNames::Reply GlobalVisualSensor::takeTeamNamesReply(const std::string& left,
+                                                        const std::string& right) {
+    return M_team_names.takeReply(left, right);
 }
 
 std::ostream& GlobalVisualSensor::print(std::ostream& os) const {

@@ -19,6 +19,7 @@
 #include "orvik/common/player_type.h"
 #include "orvik/common/scan_reader.h"
 #include "orvik/common/server_param.h"
+#include "orvik/common/team_names.h"
 #include "orvik/game_mode.h"
 #include "orvik/game_time.h"
 #include "orvik/param/cmd_line_parser.h"
@@ -322,6 +323,15 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     }
     handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
                     ViewMerge::OncePerTime);
+    for (const SideID side : {LEFT, RIGHT}) {
+        const std::string& replaced = M_impl->M_visual.replacedTeamName(side);
+        if (!replaced.empty()) {
+            std::cerr << "trainer: " << currentTime()
+                      << replacedTeamNameWarning(side, replaced,
+                                                 M_impl->M_visual.teamNames().name(side))
+                      << std::endl;
+        }
+    }
     // One view cannot tell the side of a team alone on the field: the server's list of teams
     // can, whether or not their players are on the field.
     if (M_impl->takeNameToAsk()) {
@@ -441,9 +451,14 @@ void TrainerAgent::analyzeOK(const char* msg) {
 
 void TrainerAgent::analyzeTeamNames(const char* msg) {
     std::cout << "trainer: " << currentTime() << " recv " << printableReply(msg) << std::endl;
-    if (!handleTeamNames(msg, M_impl->M_visual, M_worldmodel)) {
+    std::string left;
+    std::string right;
+    if (!readTeamNamesReply(msg, &left, &right)) {
         std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. "
                   << printableReply(msg) << std::endl;
+    } else if (takeTeamNames(left, right, M_impl->M_visual, M_worldmodel) ==
+               TeamNames::Reply::ContradictsSeen) {
+        std::cerr << "trainer: " << currentTime() << ignoredTeamNamesWarning(msg) << std::endl;
     }
 }
 

@@ -75,6 +75,9 @@ class TrainerAgent : public SoccerAgent {
     // session as a failure (failSession).
     void analyzeInit(const char* msg);
     void analyzeOK(const char* msg);
+    // The server's list of teams names the sides as the rule of TeamNames says: a reply that
+    // would rename a side the views named is ignored with a warning; an unreadable one is
+    // reported.
     void analyzeTeamNames(const char* msg);
     void analyzeServerParam(const char* msg);
     void analyzePlayerParam(const char* msg);

@@ -280,6 +280,20 @@ TEST_F(CoachAgentTest, RefusedInitsEndTheStartAsAFailure) {
     }
 }
 
+// Inside the session a "(reconnect ...)" answers nothing the coach sent: it is no init reply
+// (which would end the session) but a message the coach does not take, and the session goes on.
+TEST_F(CoachAgentTest, AReconnectInsideTheSessionIsNoInitReply) {
+    start();
+    ASSERT_TRUE(agent.sessionBegun());
+    EXPECT_EQ(
+        "Blue coach: [-1, 0] received unsupported Message : [(reconnect l before_kick_off)]\n",
+        parseErr("(reconnect l before_kick_off)"));
+    EXPECT_TRUE(client.isServerAlive());
+    EXPECT_FALSE(agent.sessionFailed());
+    EXPECT_EQ(LEFT, agent.world().ourSide());
+    EXPECT_EQ((std::vector<std::string>{"(eye on)"}), sentAfterInit());
+}
+
 TEST_F(CoachAgentTest, AnErrorDuringTheSessionIsOnlyLogged) {
     start();
     EXPECT_EQ("Blue coach: [-1, 0] recv (error unknown_command)\n",
@@ -1069,6 +1083,58 @@ TEST_F(CoachAgentTest, ATeamNamesReplyNeverRenamesATeamTheViewsNamed) {
     own.parseErr(view(0));
     EXPECT_EQ("", own.parseErr("(ok team_names (team l Blue) (team r Gulls))"));
     EXPECT_EQ("Gulls", own.agent.world().teamNameRight());
+}
+
+// A name of the other side that only a team-names reply gave gives way: a second reply that
+// corrects it is taken, and so is the first view that names the side otherwise, with one
+// warning; every view is read whole, and from then on the views' name stays.
+TEST_F(CoachAgentTest, ANameOnlyAReplyGaveGivesWay) {
+    const std::string both =
+        "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Blue\" 2) -20 10 0 0 "
+        "-126 0) ((p \"Herons\" 3) 20 10 0 0 0 0))";
+    const char* const gulls = "(ok team_names (team l Blue) (team r Gulls))";
+    const struct {
+        const char* label;
+        std::vector<std::string> replies;  // before any view
+        std::string err;                   // every line of the ten views
+    } cases[] = {
+        {"a second reply corrects the first",
+         {gulls, "(ok team_names (team l Blue) (team r Herons))"},
+         ""},
+        {"a reply that names the other side otherwise than the views",
+         {gulls},
+         "Blue coach: [0, 1] ***WARNING*** replaced team names that contradict the teams seen. "
+         "(team r Gulls) by (team r Herons)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        OwnCoach own;
+        ASSERT_TRUE(own.server.start());
+        ASSERT_TRUE(own.launch({"-t", "Blue"}));
+        orvik_test::CapturedOutput out(orvik_test::CapturedOutput::Out);
+        own.parseErr("(init l ok)");
+        for (const std::string& reply : c.replies) {
+            EXPECT_EQ("", own.parseErr(reply));
+        }
+        std::string err;
+        for (int i = 0; i < 10; ++i) {
+            err += own.parseErr(both);
+            EXPECT_EQ(1u, own.agent.world().playersLeft().size()) << i;
+            EXPECT_EQ(1u, own.agent.world().playersRight().size()) << i;
+        }
+        EXPECT_EQ(c.err, err);
+        EXPECT_EQ("Blue|Herons",
+                  own.agent.world().teamNameLeft() + "|" + own.agent.world().teamNameRight());
+        // The views named the side: a reply cannot rename it now.
+        EXPECT_EQ(
+            "Blue coach: [0, 10] ***WARNING*** ignored team names that contradict the "
+            "teams seen. " +
+                std::string(gulls) + "\n",
+            own.parseErr(gulls));
+        EXPECT_EQ("", own.parseErr(both));
+        EXPECT_EQ(1u, own.agent.world().playersRight().size());
+        EXPECT_EQ("Herons", own.agent.world().teamNameRight());
+    }
 }
 
 // A reply after the one that ended the start, in the same drain, changes nothing: an accept

@@ -138,19 +138,18 @@ TEST(GlobalVisualSensorTest, SidesFromWhatIsKnown) {
         const char* told_right;
         const char* view;
         const char* sides;
-        const char* names;     // left and right after the view
-        const char* unsided;   // the first team of no side, "-" for none
-        const char* refused;   // the head of the error line, "" for none
+        const char* names;    // left and right after the view
+        const char* unsided;  // the first team of no side, "-" for none
+        const char* refused;  // the head of the error line, "" for none
     } cases[] = {
         {"nothing known, one team", "", "", "", "HH", "NN", "|", "Herons", ""},
         {"nothing known, two teams", "", "", "", "OOHH", "LLRR", "Orcas|Herons", "-", ""},
-        {"nothing known, three teams", "", "", "", "OHGO", "LRL", "|", "Gulls",
-         "((p \"Gulls\" 3)"},
+        {"nothing known, three teams", "", "", "", "OHGO", "LRL", "|", "Gulls", "((p \"Gulls\" 3)"},
         {"a lone team after two", "OH", "", "", "HH", "RR", "Orcas|Herons", "-", ""},
-        {"the server corrects the sides", "HO", "Orcas", "Herons", "HO", "RL", "Orcas|Herons",
-         "-", ""},
-        {"the server names the left team alone", "", "Orcas", "", "HH", "RR", "Orcas|Herons",
-         "-", ""},
+        {"the server corrects the sides", "HO", "Orcas", "Herons", "HO", "RL", "Orcas|Herons", "-",
+         ""},
+        {"the server names the left team alone", "", "Orcas", "", "HH", "RR", "Orcas|Herons", "-",
+         ""},
         {"third team, both names known", "", "Orcas", "Herons", "GOGGH", "LR", "Orcas|Herons",
          "Gulls", "((p \"Gulls\" 1)"},
         {"third team before ours, our name known", "", "Orcas", "", "GHOO", "RLL", "Orcas|",
@@ -185,6 +184,84 @@ TEST(GlobalVisualSensorTest, SidesFromWhatIsKnown) {
             EXPECT_EQ("", err);
         }
     }
+}
+
+// Names that only a team-names reply gave: a view's team of such a name takes its side and
+// makes it sure; a team of no known name takes a side without a name first, then a side whose
+// name only a reply gave, which the view renames (replacedTeamName tells the name it lost).
+TEST(GlobalVisualSensorTest, ARepliesNamesGiveWayToTheViews) {
+    const struct {
+        const char* label;
+        const char* known;  // the agent's own left name, "" for none
+        const char* replied_left;
+        const char* replied_right;
+        const char* view;
+        const char* sides;
+        const char* names;     // left and right after the view
+        const char* basis;     // S sure, R only a reply, - none
+        const char* replaced;  // left and right
+        const char* unsided;   // "-" for none; a third team gets one error line
+    } cases[] = {
+        {"the view agrees", "", "Orcas", "Herons", "OOH", "LLR", "Orcas|Herons", "SS", "|", "-"},
+        {"the view lists the teams the other way round", "", "Orcas", "Herons", "HOO", "RLL",
+         "Orcas|Herons", "SS", "|", "-"},
+        {"a lone team of a reply's name", "", "Orcas", "Herons", "HH", "RR", "Orcas|Herons", "RS",
+         "|", "-"},
+        {"a lone stranger while both names come from a reply", "", "Orcas", "Herons", "GG", "NN",
+         "Orcas|Herons", "RR", "|", "Gulls"},
+        {"a lone stranger while one name comes from a reply", "", "Orcas", "", "GG", "RR",
+         "Orcas|Gulls", "RS", "|", "-"},
+        {"the view names the other side otherwise", "Orcas", "", "Herons", "OG", "LR",
+         "Orcas|Gulls", "SS", "|Herons", "-"},
+        {"a lone stranger renames the other side", "Orcas", "", "Herons", "G", "R", "Orcas|Gulls",
+         "SS", "|Herons", "-"},
+        {"a stranger before a team of a reply's name", "", "Orcas", "Herons", "GO", "LR",
+         "Gulls|Orcas", "SS", "Orcas|Herons", "-"},
+        {"a stranger beside both teams of the reply", "", "Orcas", "Herons", "OHG", "LR",
+         "Orcas|Herons", "RR", "|", "Gulls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GlobalVisualSensor sensor;
+        if (*c.known) sensor.setTeamName(orvik::LEFT, c.known);
+        ASSERT_EQ(orvik::TeamNames::Reply::Taken,
+                  sensor.takeTeamNamesReply(c.replied_left, c.replied_right));
+        const std::string err = parseCapture(sensor, view(lettered(c.view)));
+        EXPECT_EQ(c.sides, sidesOf(sensor));
+        EXPECT_EQ(c.names, sensor.teamNameLeft() + "|" + sensor.teamNameRight());
+        std::string basis;
+        for (const orvik::SideID side : {orvik::LEFT, orvik::RIGHT}) {
+            const orvik::TeamNames::Basis b = sensor.teamNames().basis(side);
+            basis += b == orvik::TeamNames::Basis::Sure    ? 'S'
+                     : b == orvik::TeamNames::Basis::Reply ? 'R'
+                                                           : '-';
+        }
+        EXPECT_EQ(c.basis, basis);
+        EXPECT_EQ(c.replaced, sensor.replacedTeamName(orvik::LEFT) + "|" +
+                                  sensor.replacedTeamName(orvik::RIGHT));
+        EXPECT_EQ(std::string(c.unsided) == "-" ? "" : c.unsided, sensor.unsidedTeamName());
+        const bool third = std::strlen(c.sides) < std::strlen(c.view);
+        EXPECT_EQ(third ? 1 : 0, std::count(err.begin(), err.end(), '\n')) << err;
+    }
+    // A reply's name as long as a token is wide is known by the token's cut form, and stays.
+    GlobalVisualSensor sensor;
+    const std::string long_name(31, 'z');
+    sensor.takeTeamNamesReply(long_name, "");
+    EXPECT_EQ("", parseCapture(sensor, view(" ((p \"" + long_name.substr(0, 30) +
+                                            " 3) 0 0 0 0 0 0)" + lettered("H"))));
+    EXPECT_EQ("LR", sidesOf(sensor));
+    EXPECT_EQ(long_name, sensor.teamNameLeft());
+    EXPECT_TRUE(sensor.teamNames().isSure(orvik::LEFT));
+    EXPECT_EQ("", sensor.replacedTeamName(orvik::LEFT));
+    // The next view clears what the last one replaced.
+    GlobalVisualSensor coach;
+    coach.setTeamName(orvik::LEFT, "Orcas");
+    coach.takeTeamNamesReply("", "Gulls");
+    parseCapture(coach, view(lettered("H")));
+    EXPECT_EQ("Gulls", coach.replacedTeamName(orvik::RIGHT));
+    parseCapture(coach, view(lettered("H")));
+    EXPECT_EQ("", coach.replacedTeamName(orvik::RIGHT));
+    EXPECT_EQ("Orcas|Herons", coach.teamNameLeft() + "|" + coach.teamNameRight());
 }
 
 namespace {
@@ -366,11 +443,11 @@ TEST(GlobalVisualSensorTest, OldGrammarStoresBareNamesEveryTime) {
     EXPECT_DOUBLE_EQ(4.0, sensor.ball().vel().y);
 
     // a third name takes no side: both are known
-    const std::string third = parseCapture(
-        sensor,
-        "(see 4 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) ((player X 1) "
-        "0 0 0 0 0 0) ((player Cd 2) 0 0 0 0 0 0))",
-        6.0);
+    const std::string third =
+        parseCapture(sensor,
+                     "(see 4 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 0 0 0 0) ((player X 1) "
+                     "0 0 0 0 0 0) ((player Cd 2) 0 0 0 0 0 0))",
+                     6.0);
     EXPECT_NE(std::string::npos, third.find("***ERROR*** invalide message(4) [((player X 1)"))
         << third;
     EXPECT_EQ("R", sidesOf(sensor));

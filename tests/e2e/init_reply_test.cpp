@@ -266,6 +266,24 @@ TEST(InitReplyTest, TheSameAcceptAgainChangesNothing) {
     }
 }
 
+// A "(reconnect ...)" inside the coach's session is no init reply: the coach prints it as a
+// message it does not take, and the session goes on to its ordinary end.
+TEST(InitReplyTest, AReconnectInsideTheCoachsSessionEndsNothing) {
+    StandInServer server;
+    ChildProcess child;
+    ASSERT_NO_FATAL_FAILURE(startInSession(kCoach, server, child));
+    ASSERT_TRUE(server.send("(reconnect l before_kick_off)"));
+    ASSERT_TRUE(server.send(kCoach.time_over));
+    const ProcessResult r = child.wait(kWait);
+    EXPECT_TRUE(server.settle(kWait));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"Orcas coach: [-1, 0] received unsupported Message : "
+                                        "[(reconnect l before_kick_off)]"}),
+              linesOf(r.err));
+    EXPECT_EQ((std::vector<std::string>{kCoach.init, "(eye on)", "(bye)"}), server.receivedTexts());
+}
+
 // A reply to the init that would drive a terminal (escapes that clear the screen and set the
 // title, a line break) and is 10 KB long: every line quoting it is escaped and cut, so standard
 // error holds exactly the program's own lines.

@@ -122,12 +122,16 @@ TEST_F(SampleTrainerSides, ATeamNotOnTheFieldIsReportedOnce) {
         "move its player 1.\n";
     const std::string orcas_at_ball = " ((p \"Orcas\" 1) 0.5 0 0 0 0 0)";
     start({"-t", "orcas"});
+    {
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
+        agent.receive("(ok team_names (team l Orcas))\n");
+    }
     std::string err;
-    for (int i = 0; i < 5; ++i) err += see(orcas_at_ball + kHeronsAway);
+    for (int i = 0; i < 5; ++i) err += see(orcas_at_ball);
     EXPECT_EQ(warning, err);
     EXPECT_EQ(5u, count(sentAfterInit(), "(say move player)"));
 
-    // the team comes (as the right-hand team here), then leaves again
+    // the team comes (as the right-hand team here, which no view has named), then leaves again
     {
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Out);
         agent.receive("(ok team_names (team l Orcas) (team r orcas))\n");

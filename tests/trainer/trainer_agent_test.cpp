@@ -766,6 +766,67 @@ TEST_F(TrainerAgentTest, QuestionsAboutNewNamesAreBounded) {
     EXPECT_EQ(8u, countOf(sentAfterInit(), "(team_names)"));
 }
 
+// A team-names reply never renames a side a view has named: the drill goes on finding both
+// teams on their sides after a reply that renames them. A name only a reply gave gives way to a
+// later reply, and to the first view that names its side otherwise, with one warning.
+TEST(TrainerAgentTeamNamesTest, AReplyNeverRenamesTheTeamsSeen) {
+    const std::string both = teamsView({"Orcas 1 -40", "Orcas 2 -30", "Herons 1 40"});
+    const std::string ignored =
+        " ***WARNING*** ignored team names that contradict the teams seen. ";
+    const struct {
+        const char* label;
+        std::vector<std::string> before;  // replies before the first view
+        std::vector<std::string> after;   // replies after it
+        std::string err;                  // every line of the replies and the six views
+    } cases[] = {
+        {"a reply after the views that renames both sides",
+         {},
+         {"(ok team_names (team l Gulls) (team r Terns))"},
+         "trainer: [0, 1]" + ignored + "(ok team_names (team l Gulls) (team r Terns))\n"},
+        {"a reply after the views that renames one side",
+         {},
+         {"(ok team_names (team r Terns))"},
+         "trainer: [0, 1]" + ignored + "(ok team_names (team r Terns))\n"},
+        {"a reply after the views that agrees",
+         {},
+         {"(ok team_names (team l Orcas) (team r Herons))"},
+         ""},
+        {"a reply before the views that names the right side otherwise",
+         {"(ok team_names (team l Orcas) (team r Terns))"},
+         {},
+         "trainer: [0, 1] ***WARNING*** replaced team names that contradict the teams seen. "
+         "(team r Terns) by (team r Herons)\n"},
+        {"a second reply before the views that corrects the first",
+         {"(ok team_names (team l Orcas) (team r Terns))",
+          "(ok team_names (team l Orcas) (team r Herons))"},
+         {},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BasicClient client;
+        TestTrainer trainer;
+        const char* argv[] = {"orvik_trainer"};
+        ASSERT_TRUE(trainer.init(&client, 1, argv));
+        orvik_test::CapturedOutput captured;
+        for (const std::string& reply : c.before) trainer.parse(reply.c_str());
+        for (int i = 0; i < 6; ++i) {
+            trainer.parse(both.c_str());
+            if (i == 0) {
+                for (const std::string& reply : c.after) trainer.parse(reply.c_str());
+            }
+            EXPECT_EQ(2u, trainer.world().playersLeft().size()) << i;
+            EXPECT_EQ(1u, trainer.world().playersRight().size()) << i;
+        }
+        captured.end();
+        EXPECT_EQ(c.err, captured.err());
+        EXPECT_EQ("Orcas|Herons",
+                  trainer.world().teamNameLeft() + "|" + trainer.world().teamNameRight());
+        EXPECT_EQ("Orcas|Herons", trainer.visualSensor().teamNameLeft() + "|" +
+                                      trainer.visualSensor().teamNameRight());
+    }
+}
+
 // Every form of the server's answer is read; any other text changes nothing and is reported.
 TEST(TrainerAgentTeamNamesTest, EveryFormOfTheAnswerIsRead) {
     const struct {
@@ -794,8 +855,7 @@ TEST(TrainerAgentTeamNamesTest, EveryFormOfTheAnswerIsRead) {
         {"(ok team_names (team l Orcas)", "Gulls|Terns", "(ok team_names (team l Orcas)", true},
         {"(ok team_names (team l Orcas)) (team r Herons)", "Gulls|Terns",
          "(ok team_names (team l Orcas)) (team r Herons)", true},
-        {"(ok team_names (team l Or cas))", "Gulls|Terns", "(ok team_names (team l Or cas))",
-         true},
+        {"(ok team_names (team l Or cas))", "Gulls|Terns", "(ok team_names (team l Or cas))", true},
         {"(ok team_names (team l \x1b[2J))", "Gulls|Terns", "(ok team_names (team l \\x1b[2J))",
          true},
     };
@@ -815,9 +875,9 @@ TEST(TrainerAgentTeamNamesTest, EveryFormOfTheAnswerIsRead) {
         EXPECT_EQ(c.names,
                   agent.visualSensor().teamNameLeft() + "|" + agent.visualSensor().teamNameRight());
         EXPECT_EQ("trainer: [0, 0] recv " + std::string(c.out) + "\n", reply.out());
-        EXPECT_EQ(c.error ? "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.out) + "\n"
-                          : "",
-                  reply.err());
+        EXPECT_EQ(
+            c.error ? "trainer: [0, 0] ***ERROR*** parse error. " + std::string(c.out) + "\n" : "",
+            reply.err());
     }
     // a name longer than 31 characters is no name the server gives
     BasicClient client;
