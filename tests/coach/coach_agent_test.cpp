@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -810,24 +809,18 @@ TEST_F(CoachAgentTest, AFailedLogWriteNamesTheCoach) {
     ASSERT_TRUE(dlog.isOpen());
     dlog.addText(-1, "%s", std::string(2000, 'x').c_str());
 
-    struct sigaction ignore, saved_action;
-    std::memset(&ignore, 0, sizeof(ignore));
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &saved_action));
-    struct rlimit saved_limit;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
-    struct rlimit limit = saved_limit;
-    limit.rlim_cur = 1000;  // room for the captured line, not for the record
     std::string err;
     bool limited = false;
     {
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-        limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        dlog.flush();
-        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        {
+            // Room for the captured line, not for the record.
+            const orvik_test::FileSizeLimit limit(1000);
+            limited = limit.set();
+            dlog.flush();
+        }
         err = captured.err();
     }
-    sigaction(SIGXFSZ, &saved_action, nullptr);
     ASSERT_TRUE(limited);
     EXPECT_EQ("Blue coach: ***ERROR*** Failed to write debug log [" + path +
                   "]: " + std::strerror(EFBIG) + "; logging stops\n",

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -537,12 +536,6 @@ TEST_F(LoggerTest, AWriteThatFailsCutsBackToAWholeRecordAndStops) {
 // Under a file-size limit (SIGXFSZ ignored, as the programs run) the write past the limit fails
 // with EFBIG: the log keeps the whole records below the limit.
 TEST_F(LoggerTest, AFileSizeLimitEndsTheLogOnAWholeRecord) {
-    struct sigaction ignore, saved_action;
-    std::memset(&ignore, 0, sizeof(ignore));
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(0, sigaction(SIGXFSZ, &ignore, &saved_action));
-    struct rlimit saved_limit;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved_limit));
     std::string err;
     std::string reason;
     bool taken_over = true;
@@ -550,18 +543,19 @@ TEST_F(LoggerTest, AFileSizeLimitEndsTheLogOnAWholeRecord) {
         Logger log;
         log.setLinePrefix("Blue coach: ");
         openWithLevel4(log);
-        struct rlimit limit = saved_limit;
-        limit.rlim_cur = 1000;
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-        const bool limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        const std::string payload(92, 'x');  // 100 characters per record
-        for (int i = 0; i < 30; ++i) {
-            log.addText(4, "%s", payload.c_str());
+        bool limited = false;
+        bool open = true;
+        {
+            const orvik_test::FileSizeLimit limit(1000);
+            limited = limit.set();
+            const std::string payload(92, 'x');  // 100 characters per record
+            for (int i = 0; i < 30; ++i) {
+                log.addText(4, "%s", payload.c_str());
+            }
+            log.flush();
+            open = log.isOpen();
         }
-        log.flush();
-        const bool open = log.isOpen();
-        setrlimit(RLIMIT_FSIZE, &saved_limit);
-        sigaction(SIGXFSZ, &saved_action, nullptr);
         // A second program of the same log (a second coach of the team) leaves it alone.
         Logger second;
         taken_over = second.open(M_path, &reason);

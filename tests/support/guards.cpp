@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "orvik/common/logger.h"
@@ -16,6 +17,29 @@ DebugLogReset::~DebugLogReset() {
     orvik::dlog.clear();
     orvik::dlog.open("");
     orvik::dlog.setLinePrefix("");
+}
+
+FileSizeLimit::FileSizeLimit(const unsigned long limit)
+    : M_action_saved(false), M_limit_saved(false), M_set(false) {
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    M_action_saved = ::sigaction(SIGXFSZ, &ignore, &M_saved_action) == 0;
+    M_limit_saved = ::getrlimit(RLIMIT_FSIZE, &M_saved_limit) == 0;
+    if (M_action_saved && M_limit_saved) {
+        struct rlimit lower = M_saved_limit;
+        lower.rlim_cur = limit;
+        M_set = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    if (M_limit_saved) {
+        ::setrlimit(RLIMIT_FSIZE, &M_saved_limit);
+    }
+    if (M_action_saved) {
+        ::sigaction(SIGXFSZ, &M_saved_action, nullptr);
+    }
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix) {

@@ -4,6 +4,9 @@
 // Scoped guards that put process-wide state back however a test ends, a failed assertion
 // included.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 
 namespace orvik_test {
@@ -18,6 +21,27 @@ class DebugLogReset {
 
     DebugLogReset(const DebugLogReset&) = delete;
     DebugLogReset& operator=(const DebugLogReset&) = delete;
+};
+
+// A file-size limit of limit bytes (the soft one) with SIGXFSZ ignored, as the programs run
+// it, so that a write past the limit fails with EFBIG; both are put back when the guard goes.
+// set() is false when either could not be changed.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(unsigned long limit);
+    ~FileSizeLimit();
+
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool set() const { return M_set; }
+
+  private:
+    struct sigaction M_saved_action;
+    struct rlimit M_saved_limit;
+    bool M_action_saved;
+    bool M_limit_saved;
+    bool M_set;
 };
 
 // A fresh folder "<prefix>XXXXXX" under the test's temporary directory, removed with all it
