@@ -1,6 +1,7 @@
 #include "orvik/coach/agent_handlers.h"
 
 #include <cstddef>
+#include <iostream>
 #include <string>
 
 #include "orvik/coach/global_visual_sensor.h"
@@ -83,6 +84,18 @@ bool readTeamNamesReply(const char* msg, std::string* left, std::string* right) 
     *left = names[0];
     *right = names[1];
     return true;
+}
+
+void reportReplacedTeamNames(const GlobalVisualSensor& sensor, const std::string& prefix,
+                             const GameTime& time) {
+    for (const SideID side : {LEFT, RIGHT}) {
+        const std::string& replaced = sensor.replacedTeamName(side);
+        if (!replaced.empty()) {
+            std::cerr << prefix << time
+                      << replacedTeamNameWarning(side, replaced, sensor.teamNames().name(side))
+                      << std::endl;
+        }
+    }
 }
 
 TeamNames::Reply takeTeamNames(const std::string& left, const std::string& right,

@@ -28,6 +28,12 @@ void handleSeeGlobal(const char* msg, const double& version, const GameTime& cur
                      GlobalVisualSensor& sensor, GlobalWorldModel& world,
                      const ViewMerge merge = ViewMerge::EachView);
 
+// For each side whose name, one that only a team-names reply gave, the sensor's last view
+// replaced: one line on standard error, prefix (the agent's head), the time and
+// replacedTeamNameWarning's tail. Nothing for a view that replaced none.
+void reportReplacedTeamNames(const GlobalVisualSensor& sensor, const std::string& prefix,
+                             const GameTime& time);
+
 // Reads the server's reply to "(team_names)", the teams it has whether or not their players
 // are on the field: "(ok team_names)", "(ok team_names (team l A))" or
 // "(ok team_names (team l A) (team r B))" (any team of the two, in any order; white space

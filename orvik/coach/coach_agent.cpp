@@ -449,15 +449,7 @@ void CoachAgent::analyzeSeeGlobal(const char* msg) {
     }
     handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
                     ViewMerge::EachView);
-    for (const SideID side : {LEFT, RIGHT}) {
-        const std::string& replaced = M_impl->M_visual.replacedTeamName(side);
-        if (!replaced.empty()) {
-            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                      << replacedTeamNameWarning(side, replaced,
-                                                 M_impl->M_visual.teamNames().name(side))
-                      << std::endl;
-        }
-    }
+    reportReplacedTeamNames(M_impl->M_visual, linePrefix(), M_worldmodel.time());
 }
 
 void CoachAgent::analyzeHear(const char* msg) {

@@ -323,15 +323,7 @@ void TrainerAgent::analyzeSeeGlobal(const char* msg) {
     }
     handleSeeGlobal(msg, M_config.version(), currentTime(), M_impl->M_visual, M_worldmodel,
                     ViewMerge::OncePerTime);
-    for (const SideID side : {LEFT, RIGHT}) {
-        const std::string& replaced = M_impl->M_visual.replacedTeamName(side);
-        if (!replaced.empty()) {
-            std::cerr << "trainer: " << currentTime()
-                      << replacedTeamNameWarning(side, replaced,
-                                                 M_impl->M_visual.teamNames().name(side))
-                      << std::endl;
-        }
-    }
+    reportReplacedTeamNames(M_impl->M_visual, linePrefix(), currentTime());
     // One view cannot tell the side of a team alone on the field: the server's list of teams
     // can, whether or not their players are on the field.
     if (M_impl->takeNameToAsk()) {
