@@ -11,6 +11,7 @@
 #include "support/guards.h"
 #include "support/process.h"
 #include "support/program_session.h"
+#include "support/signal_programs.h"
 #include "support/stand_in_server.h"
 
 using orvik_test::ChildProcess;
@@ -22,32 +23,14 @@ namespace {
 
 const int kWait = orvik_test::kEventWait;
 
-struct Program {
-    const char* name;
-    const char* bin;
-    const char* config_option;
-    const char* init;  // the init it sends with the arguments below
-    const char* init_reply;
-    const char* time_over;
-};
-
-const Program kPrograms[] = {
-    {"coach", ORVIK_COACH_BIN, "--coach-config", "(init Orcas (version 13))", "(init l ok)",
-     "(hear 0 referee time_over)"},
-    {"trainer", ORVIK_TRAINER_BIN, "--trainer-config", "(init (version 13))", "(init ok)",
-     "(hear referee 0 time_over)"},
-};
-
-void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+using Program = orvik_test::SignalProgram;
+const auto& kPrograms = orvik_test::kSignalPrograms;
 
 // The program against the server, with the extra arguments at the end (so that they come after
 // the server's port).
 std::vector<std::string> programArgs(const Program& program, const StandInServer& server,
                                      const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {
-        program.bin, "-t", "Orcas", "--host", "127.0.0.1", "--port", std::to_string(server.port())};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
+    return orvik_test::commandLine(program, "127.0.0.1", server.port(), extra);
 }
 
 // Runs the program to its end into *r; it must end by itself with status 1, having sent
@@ -80,7 +63,7 @@ void runSession(const Program& program, StandInServer& server,
     EXPECT_EQ(program.init, texts[0]);
 }
 
-class CommandLineTest : public ::testing::TestWithParam<Program> {
+class CommandLineTest : public ::testing::TestWithParam<const Program*> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
@@ -88,7 +71,7 @@ class CommandLineTest : public ::testing::TestWithParam<Program> {
     }
 
     void runRefused(const std::vector<std::string>& extra, ProcessResult* r) {
-        ::runRefused(GetParam(), server, extra, r);
+        ::runRefused(*GetParam(), server, extra, r);
     }
 
     StandInServer server;
@@ -122,10 +105,10 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
          "***ERROR*** refused value [\\x1b[2J\\x0a] of option port: not an integer from 1 to "
          "65535\n"
          "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[\\x1b[2J\\x0a]\n"},
-        {{GetParam().config_option, missing},
+        {{GetParam()->config_option, missing},
          "***ERROR*** ConfFileParser. Failed to open config file [" + missing +
              "]: No such file or directory\n"},
-        {{GetParam().config_option, folder.path() + "/\x1b[2J\n"},
+        {{GetParam()->config_option, folder.path() + "/\x1b[2J\n"},
          "***ERROR*** ConfFileParser. Failed to open config file [" + folder.path() +
              "/\\x1b[2J\\x0a]: No such file or directory\n"},
     };
@@ -161,7 +144,7 @@ TEST_P(CommandLineTest, HelpJoinedToAnEmptyValueIsHelp) {
 // option's default; the program goes on and its session runs. These files ran before the
 // options had ranges.
 TEST_P(CommandLineTest, RefusedValuesInAFileKeepTheDefaultsAndTheSessionRuns) {
-    const bool coach = std::string(GetParam().name) == "coach";
+    const bool coach = GetParam() == &orvik_test::kSignalCoach;
     std::string content = "use_eye : True\nserver_wait_seconds : 0\n";
     std::string lines =
         "***ERROR*** refused value [True] of option use_eye: not one of true, on, 1, yes, false, "
@@ -184,7 +167,7 @@ TEST_P(CommandLineTest, RefusedValuesInAFileKeepTheDefaultsAndTheSessionRuns) {
     std::ofstream(path) << content;
     // The eye stays on (its default), so the session begins with "(eye on)".
     ProcessResult r;
-    ASSERT_NO_FATAL_FAILURE(runSession(GetParam(), server, {GetParam().config_option, path}, &r));
+    ASSERT_NO_FATAL_FAILURE(runSession(*GetParam(), server, {GetParam()->config_option, path}, &r));
     EXPECT_EQ(0u, r.err.find(lines)) << r.err;
 }
 
@@ -213,7 +196,7 @@ TEST(CoachCommandLineTest, TheDebugSwitchTakesItsWord) {
         std::vector<std::string> extra = {"--log_dir", folder.path()};
         extra.insert(extra.end(), c.extra.begin(), c.extra.end());
         ProcessResult r;
-        ASSERT_NO_FATAL_FAILURE(runSession(kPrograms[0], server, extra, &r));
+        ASSERT_NO_FATAL_FAILURE(runSession(orvik_test::kSignalCoach, server, extra, &r));
         EXPECT_EQ(c.log, access(log.c_str(), F_OK) == 0);
         if (c.warning) {
             EXPECT_TRUE(contains(r.err, c.warning)) << r.err;
@@ -225,6 +208,6 @@ TEST(CoachCommandLineTest, TheDebugSwitchTakesItsWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CommandLineTest, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<const Program*>& info) {
+                             return std::string(info.param->name);
                          });

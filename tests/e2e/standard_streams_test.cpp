@@ -213,21 +213,29 @@ std::string printedReply(const SlowStream& stream, int i) {
     return stream.head + std::to_string(i) + " " + std::string(400, 'n') + ")";
 }
 
-// Starts the program with the stream on the pipe and greets it.
-void startOnPipe(const Program& program, const SlowStream& stream, StandInServer& server,
-                 ChildProcess& child, NonBlockingPipe& pipe) {
+// The replies each program is sent to print: some 16 kB, so that the pipe is full long before
+// the program is done.
+const int kReplies = 40;
+
+// Starts the program with the stream on the pipe, greets it and sends it the kReplies replies
+// to print; returns once the pipe is full.
+void startFillingPipe(const Program& program, const SlowStream& stream, StandInServer& server,
+                      ChildProcess& child, NonBlockingPipe& pipe) {
     ChildProcess::Streams streams;
     (stream.errors ? streams.err : streams.out) = pipe.writer();
     ASSERT_TRUE(child.start(commandLine(program, "127.0.0.1", server.port()), streams));
     pipe.closeWriter();
     ASSERT_NO_FATAL_FAILURE(greet(program, server, child));
+    for (int i = 0; i < kReplies; ++i) {
+        ASSERT_TRUE(server.send(printedReply(stream, i)));
+    }
+    ASSERT_TRUE(pipe.waitUntilFull());
 }
 
 // With standard output or error a non-blocking pipe that its reader empties only after the
 // program has filled it, the program waits for room as it would on a blocking one: every line
 // arrives, once, and nothing says the stream failed.
 TEST(StandardStreamsTest, ANonBlockingStreamReadSlowlyGetsEveryLine) {
-    const int kReplies = 40;
     for (const SlowStream& stream : kSlowStreams) {
         for (const Program* program : kPrograms) {
             SCOPED_TRACE(program->name + std::string(" ") + stream.name);
@@ -235,12 +243,7 @@ TEST(StandardStreamsTest, ANonBlockingStreamReadSlowlyGetsEveryLine) {
             StandInServer server;
             ASSERT_TRUE(server.start());
             ChildProcess child;
-            ASSERT_NO_FATAL_FAILURE(startOnPipe(*program, stream, server, child, pipe));
-            for (int i = 0; i < kReplies; ++i) {
-                ASSERT_TRUE(server.send(printedReply(stream, i)));
-            }
-            // Some 16 kB to print: the pipe is full long before the program is done.
-            ASSERT_TRUE(pipe.waitUntilFull());
+            ASSERT_NO_FATAL_FAILURE(startFillingPipe(*program, stream, server, child, pipe));
             ASSERT_TRUE(pipe.readUntil(printedReply(stream, kReplies - 1))) << pipe.text();
             ASSERT_TRUE(server.send("(think)"));
             ASSERT_TRUE(server.expect(StandInServer::literal("(done)"), kWait))
@@ -271,11 +274,7 @@ TEST(StandardStreamsTest, AnExitSignalEndsAProgramWaitingForAFullNonBlockingStre
             StandInServer server;
             ASSERT_TRUE(server.start());
             ChildProcess child;
-            ASSERT_NO_FATAL_FAILURE(startOnPipe(*program, stream, server, child, pipe));
-            for (int i = 0; i < 40; ++i) {
-                ASSERT_TRUE(server.send(printedReply(stream, i)));
-            }
-            ASSERT_TRUE(pipe.waitUntilFull());
+            ASSERT_NO_FATAL_FAILURE(startFillingPipe(*program, stream, server, child, pipe));
             // It waits for room, and not for a datagram.
             ASSERT_TRUE(waitUntilBlockedIn(child.pid(), SYS_poll, kWait)) << child.currentErr();
             ASSERT_TRUE(child.signal(SIGTERM));

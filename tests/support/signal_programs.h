@@ -1,8 +1,8 @@
 #ifndef ORVIK_TESTS_SUPPORT_SIGNAL_PROGRAMS_H
 #define ORVIK_TESTS_SUPPORT_SIGNAL_PROGRAMS_H
 
-// The two programs as the end-to-end tests of signals and terminal streams run them, and the
-// helpers those tests share. Header only: the programs' paths (ORVIK_COACH_BIN,
+// The two programs as the end-to-end tests of signals, terminal streams and the command line run
+// them, and the helpers those tests share. Header only: the programs' paths (ORVIK_COACH_BIN,
 // ORVIK_TRAINER_BIN) are given to the end-to-end test programs alone.
 
 #include <sys/types.h>
@@ -26,6 +26,7 @@ struct SignalProgram {
     const char* time_over;
     const char* output_line;  // the one line for a standard output that cannot be written
     bool says_bye;
+    const char* init;  // the init it sends with its options
 };
 
 inline const SignalProgram kSignalCoach = {
@@ -37,7 +38,8 @@ inline const SignalProgram kSignalCoach = {
     "(init l ok)",
     "(hear 1 referee time_over)",
     "Orcas coach: ***ERROR*** standard output could not be written: ",
-    true};
+    true,
+    "(init Orcas (version 13))"};
 inline const SignalProgram kSignalTrainer = {
     "trainer",
     ORVIK_TRAINER_BIN,
@@ -47,7 +49,8 @@ inline const SignalProgram kSignalTrainer = {
     "(init ok)",
     "(hear referee 1 time_over)",
     "trainer: ***ERROR*** standard output could not be written: ",
-    false};
+    false,
+    "(init (version 13))"};
 inline const SignalProgram* const kSignalPrograms[] = {&kSignalCoach, &kSignalTrainer};
 
 // The program's command line against host and port, with the extra options at its end.
