@@ -455,8 +455,15 @@ TEST_F(RealServerTest, ACoachAtTheTrainersPortLeavesThePlaceToATrainer) {
                              ": the port answered as the trainer's port; the online "
                              "coach's port is 6002\n"))
         << r.err;
-    ASSERT_TRUE(
-        waitFor([&] { return contains(server.output(), "An offline coach disconnected"); }, kWait))
+    // The server took the "(bye)": it says so in its output, or, where it does not (seen once
+    // in a busy run: the bye in its text log, no line in a minute), in its text log, which it
+    // writes in blocks. Whether it let the place go, the trainer shows.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return contains(server.output(), "An offline coach disconnected") ||
+                   contains(server.textLog(), "Recv Coach: (bye)");
+        },
+        kWait))
         << server.describe();
 
     ChildProcess trainer;
