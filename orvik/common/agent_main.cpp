@@ -71,34 +71,54 @@ int writeWhole(const int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-// The descriptor that a standard stream's own buffer writes to (stdio's stdout or stderr, in
-// sync with stdio or not); -1 for a buffer the program put in its place.
-int standardDescriptor(std::streambuf* target) {
-    if (auto* synced = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(target)) {
-        return synced->file() ? ::fileno(synced->file()) : -1;
-    }
+// The way a standard stream's bytes take while the program runs.
+enum class Route {
+    // A buffer of the library's own, written out in whole writes (writeWhole): the stream's own
+    // buffer writes to a descriptor of its own (the C++ streams are not in sync with stdio).
+    Own,
+    // Straight to the descriptor of stdio's stream, in whole writes, after what stdio holds of
+    // it: standard error in sync with stdio (unbuffered, as stdio's stderr is).
+    Direct,
+    // On to the stream's own buffer as it comes, so that it keeps its place among what the
+    // program prints through stdio: standard output in sync with stdio, and a buffer that the
+    // program put in the stream's place.
+    Through,
+};
+
+// How the stream's bytes go, and the descriptor of Own and Direct.
+Route routeOf(std::streambuf* target, const bool errors, int* fd) {
     if (auto* own = dynamic_cast<__gnu_cxx::stdio_filebuf<char>*>(target)) {
-        return own->fd();
+        *fd = own->fd();
+        if (*fd >= 0) {
+            return Route::Own;
+        }
+    } else if (auto* synced = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(target)) {
+        *fd = (errors && synced->file()) ? ::fileno(synced->file()) : -1;
+        if (*fd >= 0) {
+            return Route::Direct;
+        }
     }
-    return -1;
+    *fd = -1;
+    return Route::Through;
 }
 
-// A standard stream while the program runs. Its bytes go to the descriptor in whole writes
-// (writeWhole), so that a full non-blocking pipe loses no byte and doubles none; a buffer that
-// the program put in the stream's place keeps getting them, unbuffered, as before. The first
-// write that fails says so once (only standard output: standard error has nobody to tell),
-// "<prefix>***ERROR*** standard output could not be written: " and the reason, unless the
-// pipe's reader has gone (EPIPE); the stream then goes bad, so that nothing more is tried.
-// errno is left as the caller had it.
+// A standard stream while the program runs, its bytes on the way routeOf gives: on Own and
+// Direct a full non-blocking pipe loses no byte and doubles none. The first write that fails
+// says so once (only standard output: standard error has nobody to tell), "<prefix>***ERROR***
+// standard output could not be written: " and the reason, unless the pipe's reader has gone
+// (EPIPE); the stream then goes bad, so that nothing more is tried. errno is left as the caller
+// had it.
 class WatchedOutput : public std::streambuf {
   public:
-    // agent names the line's prefix once its options are read, program before that; a null
-    // agent says nothing.
-    WatchedOutput(std::ostream& stream, const SoccerAgent* agent, const char* program)
+    // errors: the stream is standard error. agent names the line's prefix once its options are
+    // read, program before that; a null agent says nothing.
+    WatchedOutput(std::ostream& stream, const bool errors, const SoccerAgent* agent,
+                  const char* program)
         : M_stream(stream),
           M_target(stream.rdbuf()),
-          M_fd(standardDescriptor(stream.rdbuf())),
-          M_line_buffered(M_fd >= 0 && ::isatty(M_fd) == 1),
+          M_fd(-1),
+          M_route(routeOf(stream.rdbuf(), errors, &M_fd)),
+          M_line_buffered(M_route == Route::Own && ::isatty(M_fd) == 1),
           M_agent(agent),
           M_program(program),
           M_failed(false),
@@ -135,28 +155,41 @@ class WatchedOutput : public std::streambuf {
         int result = 0;
         if (!writeHeld()) {
             result = -1;
-        } else if (M_fd < 0 && M_target->pubsync() != 0) {
-            fail(errno);
-            result = -1;
+        } else if (M_route != Route::Own) {
+            errno = 0;
+            if (M_target->pubsync() != 0) {
+                fail(errno);
+                result = -1;
+            }
         }
         errno = saved_errno;
         return result;
     }
 
   private:
-    // Takes the bytes: into the buffer, written out when it is full (and at a line end on a
-    // terminal), or on to the program's own buffer. Gives how many were taken.
+    // Takes the bytes on their route: Own into the buffer, written out when it is full (and at
+    // a line end on a terminal). Gives how many were taken.
     std::streamsize put(const char* data, std::streamsize size) {
         if (M_failed || size <= 0) {
             return 0;
         }
-        if (M_fd < 0) {
+        if (M_route == Route::Through) {
             errno = 0;
             const std::streamsize written = M_target->sputn(data, size);
             if (written != size) {
                 fail(errno);
             }
             return written;
+        }
+        if (M_route == Route::Direct) {
+            // What stdio holds of the stream goes first.
+            M_target->pubsync();
+            const int err = writeWhole(M_fd, data, static_cast<std::size_t>(size));
+            if (err != 0) {
+                fail(err);
+                return 0;
+            }
+            return size;
         }
         std::streamsize taken = 0;
         while (taken < size) {
@@ -186,7 +219,8 @@ class WatchedOutput : public std::streambuf {
         }
         const std::size_t size = M_held;
         M_held = 0;
-        // What the stream's own buffer (stdio's) may still hold goes first.
+        // What the stream's own buffer may still hold (written before the program ran) goes
+        // first.
         M_target->pubsync();
         const int err = writeWhole(M_fd, M_buffer, size);
         if (err != 0) {
@@ -211,7 +245,8 @@ class WatchedOutput : public std::streambuf {
 
     std::ostream& M_stream;
     std::streambuf* const M_target;
-    const int M_fd;
+    int M_fd;
+    const Route M_route;
     const bool M_line_buffered;
     const SoccerAgent* const M_agent;
     const char* const M_program;
@@ -221,42 +256,6 @@ class WatchedOutput : public std::streambuf {
     // The standard streams may be written from several threads, as stdio's may; the line of a
     // failure flushes this stream again from within (std::cerr is tied to std::cout).
     std::recursive_mutex M_mutex;
-};
-
-// stdio's stderr while the program runs (what perror and fprintf(stderr, ...) print): an
-// unbuffered stream whose writes go to descriptor 2 in whole writes, as std::cerr's do.
-ssize_t writeStandardError(void*, const char* data, std::size_t size) {
-    const int saved_errno = errno;
-    const int err = writeWhole(2, data, size);
-    errno = err != 0 ? err : saved_errno;
-    return err != 0 ? 0 : static_cast<ssize_t>(size);
-}
-
-class WatchedStdioError {
-  public:
-    WatchedStdioError() : M_saved(stderr), M_stream(nullptr) {
-        cookie_io_functions_t functions;
-        std::memset(&functions, 0, sizeof(functions));
-        functions.write = &writeStandardError;
-        M_stream = ::fopencookie(nullptr, "w", functions);
-        if (M_stream) {
-            std::setvbuf(M_stream, nullptr, _IONBF, 0);
-            stderr = M_stream;
-        }
-    }
-    ~WatchedStdioError() {
-        if (M_stream) {
-            stderr = M_saved;
-            std::fclose(M_stream);
-        }
-    }
-
-    WatchedStdioError(const WatchedStdioError&) = delete;
-    WatchedStdioError& operator=(const WatchedStdioError&) = delete;
-
-  private:
-    FILE* const M_saved;
-    FILE* M_stream;
 };
 
 }  // namespace
@@ -272,9 +271,8 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
         std::exit(1);
     }
     // SIGPIPE and SIGXFSZ are ignored now: a write that fails comes back with its error.
-    WatchedStdioError stdio_error;
-    WatchedOutput errors(std::cerr, nullptr, program);
-    WatchedOutput output(std::cout, &agent, program);
+    WatchedOutput errors(std::cerr, true, nullptr, program);
+    WatchedOutput output(std::cout, false, &agent, program);
 
     BasicClient client;
     // The watchdog's end says goodbye for a session that is still alive; removed before the

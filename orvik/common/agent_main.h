@@ -17,16 +17,30 @@ class SoccerAgent;
 // were refused (help included), the start failed, or a session that began ended as a failure (the
 // server sent what no session holds); 0 when a session began and ended in the ordinary way.
 //
-// While it runs, standard output and error (std::cout, std::cerr and stdio's stderr) take
-// their bytes as a blocking stream does also when the descriptor is non-blocking: a full pipe
-// is waited for, not given up, and no byte is lost or doubled; an exit signal still ends the
-// program in its time (the watchdog's hard end cuts a wait short). Their writes leave errno as
-// it was. A write to standard output that fails (a file past the file-size limit, a full disk)
-// is said once on standard error, with the head of the agent's lines (SoccerAgent::linePrefix;
-// "<program>: " before the options are read), "***ERROR*** standard output could not be
-// written: " and the system's reason, and the program goes on without standard output; a
-// failed standard error goes the same way without a word, and so does a pipe whose reader has
-// gone (EPIPE), as the user closed it. How the program ends does not change.
+// While it runs, std::cout and std::cerr are watched; stdio's own streams (stdout, stderr,
+// printf, perror) are left as the program has them. What the watched streams do depends on
+// whether the C++ streams are in sync with stdio (std::ios_base::sync_with_stdio):
+// - In sync (the default, a program that mixes printf and std::cout): std::cout's bytes go
+//   through stdio's stdout as they come, so that what the program prints both ways keeps the
+//   order it was written in, on a terminal, a pipe or a file, and stdio buffers them (no write
+//   per insertion on a pipe or a file); a full non-blocking pipe is stdio's to handle (it may
+//   drop what its buffer holds). std::cerr's bytes go straight to stderr's descriptor, after
+//   what stdio holds of stderr, and a full non-blocking pipe is waited for.
+// - Out of sync (the shipped programs turn it off first thing in their main, and print through
+//   the C++ streams alone): each stream keeps a buffer of its own, written out when full, on
+//   a flush, at a line end on a terminal, and when this function returns (what std::cout holds
+//   then is written). A full non-blocking pipe is waited for, not given up, and no byte is
+//   lost or doubled.
+// Where a full pipe is waited for, an exit signal still ends the program in its time (the
+// watchdog's hard end cuts a wait short). The writes leave errno as it was. The library prints
+// its own lines, those of failed system calls too (system_error.h), through std::cout and
+// std::cerr. A write to standard output that fails (a file past the file-size limit, a full
+// disk) is said once on standard error, with the head of the agent's lines
+// (SoccerAgent::linePrefix; "<program>: " before the options are read), "***ERROR*** standard
+// output could not be written: " and the system's reason, and the program goes on without
+// std::cout; a failed standard error goes the same way without a word, and so does a pipe
+// whose reader has gone (EPIPE), as the user closed it. How the program ends does not change.
+// A buffer that the program put in a stream's place gets the bytes as they come.
 int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
                  const char* killed_line, const char* source, int line);
 

@@ -7,7 +7,6 @@
 #include <cassert>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -15,6 +14,7 @@
 #include "orvik/common/exit_signals.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/soccer_agent.h"
+#include "orvik/common/system_error.h"
 #include "orvik/gz/gzcompressor.h"
 #include "orvik/net/udp_socket.h"
 
@@ -108,7 +108,7 @@ void BasicClient::run(SoccerAgent* agent) {
                 continue;
             }
             errno = wait_errno;
-            std::perror("select");
+            printSystemError("select");
             break;
         }
         if (ret > 0) {

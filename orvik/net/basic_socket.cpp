@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "orvik/common/printable_text.h"
+#include "orvik/common/system_error.h"
 
 namespace orvik {
 
@@ -80,7 +80,7 @@ bool BasicSocket::open(const SocketType type) {
         const int err = errno;
         std::cerr << "***ERROR*** BasicSocket::open() failed to open a socket." << std::endl;
         errno = err;
-        std::perror("socket");
+        printSystemError("socket");
         std::cerr << err << std::endl;
         return false;
     }
@@ -153,7 +153,7 @@ int BasicSocket::connectToPresetAddr() {
     const int ret = ::connect(M_fd, reinterpret_cast<const struct sockaddr*>(&M_addr->addr_),
                               sizeof(M_addr->addr_));
     if (ret == -1) {
-        std::perror("connect");
+        printSystemError("connect");
     }
     return ret;
 }
@@ -172,7 +172,7 @@ int BasicSocket::close() {
 int BasicSocket::sendDatagramPacket(const char* data, const unsigned int len) {
     const int n = sendDatagramPacketQuietly(data, len);
     if (n < 0) {
-        std::perror("sendto");
+        printSystemError("sendto");
     }
     return n;
 }
@@ -211,7 +211,7 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
                 // read on. Whether the server is gone is for its silence to tell.
                 continue;
             }
-            std::perror("recvfrom");
+            printSystemError("recvfrom");
             return -1;
         }
 
@@ -238,7 +238,7 @@ int BasicSocket::receiveDatagramPacket(char* buf, const unsigned int size, const
 int BasicSocket::writeToStream(const char* data, const unsigned int len) {
     const ssize_t n = ::send(M_fd, data, len, 0);
     if (n == -1) {
-        std::perror("send");
+        printSystemError("send");
     }
     return static_cast<int>(n);
 }
@@ -249,7 +249,7 @@ int BasicSocket::readFromStream(char* buf, const unsigned int size) {
         if (errno == EWOULDBLOCK || errno == EAGAIN) {
             return 0;
         }
-        std::perror("recv");
+        printSystemError("recv");
         return -1;
     }
     return static_cast<int>(n);

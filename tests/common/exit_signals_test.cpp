@@ -28,6 +28,7 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/common/logger.h"
 #include "orvik/common/soccer_agent.h"
+#include "orvik/common/system_error.h"
 #include "orvik/game_time.h"
 #include "support/event_wait.h"
 #include "support/fixtures.h"
@@ -820,14 +821,13 @@ TEST(ExitSignalRecorderTest, TheStandardStreamsKeepErrno) {
     EXPECT_EXIT(child(), ExitedWithCode(1), Eq("err\nerrno 11\n"));
 }
 
-// An agent whose options print on standard error in the three ways a program may (perror,
-// stdio's stderr, std::cerr), then refuse the start.
+// An agent whose options print on standard error as the library does (the line of a failed
+// system call) and through std::cerr, then refuse the start.
 class ErrorPrintingAgent : public orvik::SoccerAgent {
   protected:
     bool initImpl(orvik::CmdLineParser&) override {
         errno = ECONNREFUSED;
-        std::perror("sendto");
-        std::fprintf(stderr, "fprintf %d\n", 7);
+        orvik::printSystemError("sendto");
         std::cerr << "cerr\n";
         return false;
     }
@@ -837,8 +837,8 @@ class ErrorPrintingAgent : public orvik::SoccerAgent {
     void handleExit() override {}
 };
 
-// Standard error a non-blocking pipe that is full when the program writes: every way of
-// printing waits for room, and nothing is lost.
+// Standard error a non-blocking pipe that is full when the program writes: the library's lines
+// and std::cerr wait for room, and nothing is lost.
 TEST(ExitSignalRecorderTest, AFullNonBlockingStandardErrorIsWaitedFor) {
     const auto child = [] {
         const int report = dup(2);
@@ -877,7 +877,7 @@ TEST(ExitSignalRecorderTest, AFullNonBlockingStandardErrorIsWaitedFor) {
         if (write(report, printed.data(), printed.size()) < 0) std::_Exit(8);
         std::_Exit(status);
     };
-    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("sendto: Connection refused\nfprintf 7\ncerr\n"));
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("sendto: Connection refused\ncerr\n"));
 }
 
 }  // namespace
