@@ -18,6 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_install: $*" >&2; exit 1; }
 major_minor=${version%.*}
+# The SONAME of the interface these headers declare. A change of the interface (a virtual slot
+# moved, a class grown) raises the version and this name with it, so that a program built on
+# the earlier library fails to load instead of running on the wrong layout.
+interface_soname=liborvik.so.0.2
 
 # The library of a sanitizer build needs the sanitizer runtime in the program too.
 san=()
@@ -85,6 +89,8 @@ case $check in
     so=$(installed "$work/prefix" "liborvik.so.$version")
     [ "$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" = "liborvik.so.$major_minor" ] ||
       fail "liborvik.so.$version has not the SONAME liborvik.so.$major_minor"
+    [ "liborvik.so.$major_minor" = "$interface_soname" ] ||
+      fail "the library's SONAME is liborvik.so.$major_minor, not $interface_soname of its interface"
     for name in "liborvik.so.$major_minor" liborvik.so; do
       link=$(installed "$work/prefix" "$name")
       [ "$(readlink -f "$link")" = "$(readlink -f "$so")" ] ||
