@@ -78,6 +78,13 @@ args --help --help=false -p=6001 --version=7 x - -5 -- = | seed cmd_line_fuzz od
 args --port abc --host --port --use_eye on --use_ear=off --trainer-config=/nonexistent |
     seed cmd_line_fuzz values ''
 args -i 3 -d 2.5 -b on -n off -s -w --string="a=b" --int | seed cmd_line_fuzz kinds ''
+# A switch followed by a true word, alone or after '=', takes it; "--name=" gives the empty value;
+# an empty next argument is a value too; a switch last takes none.
+args --help on --switch=true -s yes --nswitch 1 -w=on --port 6001 | seed cmd_line_fuzz switch_words ''
+args --team_name '' --switch '' --host '' -t '' --port '' | seed cmd_line_fuzz empty_next ''
+args --port 6001 --use_eye off -h localhost --switch | seed cmd_line_fuzz switch_last ''
+args --team_name= --port= --switch= --use_eye= --trainer-config= --int= -s= | seed cmd_line_fuzz empty_assigned ''
+
 # --- referee words: one per line, '+' marks a stopped-clock step ---
 grep -o '(hear referee [0-9]* [^)]*)' "$fx/protocol-13/trainer_received.txt" |
     sed -e 's/^(hear referee [0-9]* //' -e 's/)$//' | seed game_mode_fuzz trainer_calls ''
