@@ -5,10 +5,14 @@
 // The sample coach's spoken-message parsers decode what the players say. The first byte picks
 // the options: bit 0 version 7 (else 13), bit 1 "hear_say" off, bit 2 "use_eye" off, bit 3 a
 // timeout after each datagram, bit 4 "compression" 3, bit 5 "use_team_graphic" on with a
-// 16 x 16 logo to upload, bit 6 "debug" and every debug switch on, with the log in a folder of
-// the target's own; after each such input every line of the log must be one whole record of
-// printable text. The coach is of the default team (ZORLEN_base), whose players' speech it
-// decodes and logs. The client has no socket, so commands go nowhere.
+// 16 x 16 logo to upload, bit 6 "debug" and every debug switch on, bit 7 a configuration file:
+// the first datagram is then the content of a file named with "--coach-config". The command
+// line wins over the file, so the file's values count for the options the first byte leaves
+// alone (the team name among them); the log's folder and extension are the target's own
+// whenever either may turn the log on. After each input of a coach that logs, every line of
+// the log must be one whole record of printable text. The coach is of the default team
+// (ZORLEN_base) unless the file names another; it decodes and logs its own players' speech.
+// The client has no socket, so commands go nowhere.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/temp_file.h"
 #include "orvik/coach/coach_config.h"
 #include "orvik/common/basic_client.h"
 #include "orvik/common/logger.h"
@@ -168,6 +173,7 @@ class FuzzCoach : public SampleCoach {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orvik_fuzz::silenceStreams();
+    orvik_fuzz::makeTempFile("orvik-coach-fuzz-conf");
     return 0;
 }
 
@@ -189,16 +195,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      (options & 16) ? "3" : "-1",
                                      "--use_team_graphic",
                                      (options & 32) ? "on" : "off"};
-    const bool logged = (options & 64) != 0;
-    std::vector<std::string> debug_options;
-    if (logged) {
-        debug_options = {"--debug", "--log_dir", makeLogFolder()};
+    std::vector<std::string> datagrams = orvik_fuzz::split(data + 1, size - 1, '\0');
+    const bool with_file = (options & 128) != 0;
+    if (with_file) {
+        if (!orvik_fuzz::writeTempFile(datagrams.front())) {
+            return 0;
+        }
+        datagrams.erase(datagrams.begin());
+        argv.push_back("--coach-config");
+        argv.push_back(orvik_fuzz::tempFilePath().c_str());
+    }
+    const bool debug_all = (options & 64) != 0;
+    std::vector<std::string> log_options;
+    if (debug_all || with_file) {
+        // The log's path is made of these and the team name: it stays in the target's folder.
+        log_options = {"--log_dir", makeLogFolder(), "--log_ext", ".log"};
+    }
+    if (debug_all) {
+        log_options.push_back("--debug");
         for (const orvik::CoachConfig::DebugSwitch& s : orvik::CoachConfig::DEBUG_SWITCHES) {
-            debug_options.push_back(std::string("--") + s.name);
+            log_options.push_back(std::string("--") + s.name);
         }
-        for (const std::string& option : debug_options) {
-            argv.push_back(option.c_str());
-        }
+    }
+    for (const std::string& option : log_options) {
+        argv.push_back(option.c_str());
     }
     const bool timeouts = (options & 8) != 0;
     orvik::BasicClient client;
@@ -206,12 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!coach.init(&client, static_cast<int>(argv.size()), argv.data())) {
         return 0;
     }
+    // The file too may turn the log on.
+    const bool logged = coach.config().debug();
     client.setServerAlive(true);
     if (options & 32) {
         coach.loadLogo();
     }
 
-    for (const std::string& datagram : orvik_fuzz::split(data + 1, size - 1, '\0')) {
+    for (const std::string& datagram : datagrams) {
         if (datagram.empty()) {
             continue;
         }

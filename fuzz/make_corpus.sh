@@ -78,6 +78,12 @@ args --help --help=false -p=6001 --version=7 x - -5 -- = | seed cmd_line_fuzz od
 args --port abc --host --port --use_eye on --use_ear=off --trainer-config=/nonexistent |
     seed cmd_line_fuzz values ''
 args -i 3 -d 2.5 -b on -n off -s -w --string="a=b" --int | seed cmd_line_fuzz kinds ''
+# A switch followed by a true word, alone or after '=', takes it; "--name=" gives the empty value;
+# an empty next argument is a value too; a switch last takes none.
+args --help on --switch=true -s yes --nswitch 1 -w=on --port 6001 | seed cmd_line_fuzz switch_words ''
+args --team_name '' --switch '' --host '' -t '' --port '' | seed cmd_line_fuzz empty_next ''
+args --port 6001 --use_eye off -h localhost --switch | seed cmd_line_fuzz switch_last ''
+args --team_name= --port= --switch= --use_eye= --trainer-config= --int= -s= | seed cmd_line_fuzz empty_assigned ''
 
 # --- referee words: one per line, '+' marks a stopped-clock step ---
 grep -o '(hear referee [0-9]* [^)]*)' "$fx/protocol-13/trainer_received.txt" |
@@ -131,10 +137,17 @@ g='((g r) 52.5 0) ((g l) -52.5 0)' vt=$(printf '\v')
   for i in $(seq 1 24); do printf ' ((p "Orcas" 1) 0 0 0 0 0 0)'; done; echo ')'; } |
     nul | seed see_global_diff_fuzz rare_forms '\000'
 
-# chunk_session TARGET FILE INIT NAME SELECTOR: the captured session FILE in pieces of about
-# 6 KB, each opened by the init reply INIT, so that each stays well below the length limit.
+# chunk_session TARGET FILE INIT NAME SELECTOR [CONF [REPLY...]]: the captured session FILE in
+# pieces of about 6 KB, each opened by the init reply INIT, so that each stays well below the
+# length limit. A CONF that is not empty is the content of a configuration file, put first as a
+# datagram of its own (SELECTOR must then hold the target's bit for it). Piece K (from 0) has
+# REPLY number K modulo their count after the init reply and again after its last line; an
+# empty REPLY puts none.
 chunk_session() {
-    local target=$1 recv=$2 init=$3 name=$4 sel=$5 lines chunk=0 start=1 end size len
+    local target=$1 recv=$2 init=$3 name=$4 sel=$5 conf=${6-} lines chunk=0 start=1 end size len
+    local reply
+    shift $(($# < 6 ? $# : 6))
+    local replies=("$@")
     lines=$(wc -l <"$recv")
     while [ "$start" -le "$lines" ]; do
         end=$start size=0
@@ -143,15 +156,50 @@ chunk_session() {
             [ $((size + len)) -gt 6000 ] && [ "$end" -gt "$start" ] && break
             size=$((size + len)) end=$((end + 1))
         done
-        { cat "$init"; sed -n "${start},$((end - 1))p" "$recv"; } |
-            nul | seed "$target" "${name}_$chunk" "$sel"
+        reply=
+        [ ${#replies[@]} -eq 0 ] || reply=${replies[$((chunk % ${#replies[@]}))]}
+        { [ -z "$conf" ] || printf '%s\n\0' "$conf"
+          { cat "$init"; [ -z "$reply" ] || echo "$reply"
+            sed -n "${start},$((end - 1))p" "$recv"; [ -z "$reply" ] || echo "$reply"; } | nul; } |
+            seed "$target" "${name}_$chunk" "$sel"
         chunk=$((chunk + 1)) start=$end
     done
 }
 
-# --- trainer: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = use_ear ---
+# names_replies LEFT RIGHT: the team-names replies to put around the views of a session of the
+# teams LEFT and RIGHT: none, the server's reply, one that gives the right side another team's
+# name, one of the left team alone, one with the sides swapped (one per line).
+names_replies() {
+    printf '%s\n' '' "(ok team_names (team l $1) (team r $2))" "(ok team_names (team l $1) (team r Gulls))" \
+        "(ok team_names (team l $1))" "(ok team_names (team l $2) (team r $1))"
+}
+# The half of coach_hetero_session.txt as the trainer receives it: no init reply and no type
+# notices (an online coach's), the referee heard in the trainer's form.
+trainer_half=$(mktemp)
+trap 'rm -f "$trainer_half"' EXIT
+grep -v '^(init \|^(change_player_type ' "$fx/protocol-13/coach_hetero_session.txt" |
+    sed -e 's/^(hear \([0-9]*\) referee /(hear referee \1 /' >"$trainer_half"
+
+# --- trainer: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = use_ear, bit 2 =
+# a configuration file first ---
 chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
     "$fx/protocol-13/init_reply_trainer.txt" session '\000'
+mapfile -t replies < <(names_replies Orcas Herons)
+chunk_session trainer_fuzz "$trainer_half" "$fx/protocol-13/init_reply_trainer.txt" hetero '\000' \
+    '' "${replies[@]}"
+# A file of the trainer's options, refused values among them (each option keeps its default),
+# then the replies and notices of the captured session.
+conf='# trainer options
+team_name : Orcas
+port 99999
+server_wait_seconds=0
+compression ten
+use_eye maybe
+use_ear on
+host'
+{ printf '%s\n\0' "$conf"
+  { cat "$fx/protocol-13/init_reply_trainer.txt"; sed -n 22,66p "$fx/protocol-13/trainer_received.txt"; } |
+      nul; } | seed trainer_fuzz config '\004'
 { cat "$fx/protocol-13/init_reply_trainer.txt"
   echo "(ok compression 6)"; echo "(ok team_names (team l Orcas) (team r Herons))"
   echo "(ok change_player_type Orcas 3 5)"; echo "(think)"
@@ -164,10 +212,45 @@ chunk_session trainer_fuzz "$fx/protocol-13/trainer_received.txt" \
 
 # --- coach: datagrams separated by NUL; selector bit 0 = version 7, bit 1 = hear_say off,
 # bit 2 = use_eye off, bit 3 = a timeout after each datagram, bit 4 = compression 3, bit 5 = a
-# logo to upload, bit 6 = the debug log with every switch on ---
+# logo to upload, bit 6 = the debug log with every switch on, bit 7 = a configuration file
+# first ---
+# The captured sessions with the coach of the team they were recorded for, its name from the
+# file, and team-names replies around the views.
 coach_init="$fx/protocol-13/init_reply_coach.txt"
-chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" received '\000'
-chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\000'
+mapfile -t replies < <(names_replies TeamA TeamB)
+chunk_session coach_fuzz "$fx/protocol-13/coach_received.txt" "$coach_init" received '\200' \
+    'team_name TeamA' "${replies[@]}"
+mapfile -t replies < <(names_replies Orcas Herons)
+chunk_session coach_fuzz "$fx/protocol-13/coach_hetero_session.txt" "$coach_init" hetero '\200' \
+    'team_name Orcas' "${replies[@]}"
+# A file of the coach's options, refused values among them (each option keeps its default) and
+# values the command line overrides, then the first views and replies of the captured session.
+conf='# coach options
+team_name : TeamA
+coach_name=Coach_A
+use_coach_name on
+interval_msec 1
+max_team_graphic_per_cycle -4
+use_hetero perhaps
+port 70000
+server_wait_seconds x
+version thirteen
+hear_say off
+debug sometimes
+log_dir'
+{ printf '%s\n\0' "$conf"
+  { cat "$coach_init"; sed -n 22,48p "$fx/protocol-13/coach_received.txt"; } | nul; } |
+    seed coach_fuzz config '\200'
+# A file that turns the debug log on, with the players' speech of the captured session.
+conf='team_name TeamA
+debug on
+debug_sensor yes
+debug_world=true
+debug_team 1
+log_dir /nonexistent'
+{ printf '%s\n\0' "$conf"
+  { cat "$coach_init"; sed -n 54,73p "$fx/protocol-13/coach_received.txt"; } | nul; } |
+    seed coach_fuzz config_debug '\200'
 # The type assignment: the announced types, then eleven stopped steps of cycle 0.
 stopped="(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0))"
 { cat "$coach_init" "$fx/protocol-13/player_param.txt" \
@@ -363,7 +446,14 @@ option_words() {
       '\x0D\x0A' '\x09'; } | q | sort -u >"$dict/conf_file_fuzz.dict"
 { option_words | sed 's/^/--/'; printf '%s\n' '-' '--' '=' '-i' '-d' '-b' '-n' '-s' '-w' '-t' \
       '-v' '-h' '-p' 'on' 'off' '\x00'; } | q | sort -u >"$dict/cmd_line_fuzz.dict"
-{ common_words; view_words; referee_words
+# The option names of an agent's table (trainer or coach), each with a blank after it, and the
+# configuration file's separators.
+conf_words() {
+    grep -o '^ORVIK_[A-Z]*_OPTION([^"]*"[a-z_]*"' "$root/orvik/$1/$1_config.def" | grep -o '"[a-z_]*"' |
+        tr -d '"' | sed 's/$/ /'
+    printf '%s\n' ':' '=' '#' '\x0A'
+}
+{ common_words; view_words; referee_words; conf_words trainer
   printf '%s\n' '(init ok)' '(init ' '(reconnect ' '(think)' '(hear referee ' '(hear ' \
       '(hear 0 referee ' '(change_player_type ' '(ok change_player_type ' '(ok compression ' \
       '(ok team_names (team l ' ') (team r ' '(ok look ' '(ok check_ball ' '(ok eye on)' \
@@ -372,7 +462,7 @@ option_words() {
       '(synch_mode 1)' '(slow_down_factor ' '(simulator_step ' '(ball_speed_max ' \
       '(player_decay ' 'online_coach_left' '\x00'; } | q | sort -u >"$dict/trainer_fuzz.dict"
 
-{ common_words; view_words; referee_words
+{ common_words; view_words; referee_words; conf_words coach
   printf '%s\n' '(init l ok)' '(init r ok)' '(init ' '(think)' '(hear ' '(hear 0 referee ' \
       '(hear 0 (p "Orcas" 2) "' '(p ' '"Orcas"' "(hear 0 (p \"$own\" 2) \"" "\"$own\"" \
       '(change_player_type ' '(clang ' \

@@ -54,6 +54,10 @@ inline bool writeTempFile(const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
+inline bool writeTempFile(const std::string& content) {
+    return writeTempFile(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+}
+
 }  // namespace orvik_fuzz
 
 #endif
