@@ -28,8 +28,6 @@ CmdLineParser::CmdLineParser(const int argc, const char* const* argv) {
             continue;
         }
 
-        // "--name=" splits too, into the name and an empty value: the option is then given the
-        // empty text (which an int refuses), rather than left over under a name no map knows.
         const std::string::size_type eq = arg.find('=');
         if (eq == std::string::npos || eq == 0 || arg[0] != '-') {
             M_args.push_back(arg);
@@ -39,6 +37,14 @@ CmdLineParser::CmdLineParser(const int argc, const char* const* argv) {
         // A quoted text before the '=' belongs to one argument.
         const std::string::size_type quote = arg.find_first_of("\"'");
         if (quote < eq) {
+            M_args.push_back(arg);
+            continue;
+        }
+
+        // "--name=" stays whole, so that parse tells it from "--name" "": a valued option refuses
+        // it. Without a name ("--=", "-=") it splits as any other.
+        const std::string::size_type dashes = arg.compare(0, 2, "--") == 0 ? 2 : 1;
+        if (eq + 1 == arg.length() && eq > dashes) {
             M_args.push_back(arg);
             continue;
         }
@@ -57,21 +63,27 @@ bool CmdLineParser::parse(ParamMap& param_map) {
         std::string name;
         ParamPtr param;
 
-        if (arg.compare(0, 2, "--") == 0) {
+        const bool long_name = arg.compare(0, 2, "--") == 0;
+        if (long_name) {
             name = arg.substr(2);
             if (name.empty()) {
                 std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
                 ++it;
                 continue;
             }
-            param = param_map.findLongName(name);
         } else if (arg.length() >= 2 && arg[0] == '-') {
             name = arg.substr(1);
-            param = param_map.findShortName(name);
         } else {
             ++it;
             continue;
         }
+
+        // "--name=": the name with the empty text joined to it (no option name holds '=').
+        const bool empty_joined = name.length() > 1 && name.back() == '=';
+        if (empty_joined) {
+            name.pop_back();
+        }
+        param = long_name ? param_map.findLongName(name) : param_map.findShortName(name);
 
         if (!param) {
             // Another map may know it.
@@ -81,12 +93,13 @@ bool CmdLineParser::parse(ParamMap& param_map) {
 
         std::list<std::string>::iterator value_it = std::next(it);
         if (param->isSwitch()) {
-            // A switch takes the next argument when it is a value a switch takes: empty (as
-            // "--name=" gives) or a true or false word, as in a configuration file. Any other
-            // argument is not its value: the switch is set and the argument stays.
+            // A switch takes the next argument when it is a value a switch takes: empty or a true
+            // or false word, as in a configuration file. Any other argument is not its value: the
+            // switch is set and the argument stays. "--name=" gives the switch the empty text and
+            // leaves the next argument.
             std::string value;
             const bool takes_next =
-                value_it != M_args.end() &&
+                !empty_joined && value_it != M_args.end() &&
                 (value_it->empty() || isTrueWord(*value_it) || isFalseWord(*value_it));
             if (takes_next) {
                 value = *value_it;
@@ -101,7 +114,7 @@ bool CmdLineParser::parse(ParamMap& param_map) {
             continue;
         }
 
-        if (value_it == M_args.end()) {
+        if (!empty_joined && value_it == M_args.end()) {
             // An option without its value is refused as a value it does not take would be.
             noteRefusedValue();
             std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
@@ -109,14 +122,23 @@ bool CmdLineParser::parse(ParamMap& param_map) {
             continue;
         }
 
-        if (param->analyze(*value_it)) {
+        // Nothing after the '=' is no value of a valued option, whatever its type: a text option
+        // would otherwise take the empty text silently. A separate empty argument is a value.
+        const std::string value = empty_joined ? std::string() : *value_it;
+        bool taken = false;
+        if (empty_joined) {
+            reportRefusedValue(*param, value);
+        } else {
+            taken = param->analyze(value);
+        }
+        if (taken) {
             M_parsed_option_names.push_back(param->longName());
             M_args.erase(it);
             it = M_args.erase(value_it);
         } else {
             noteRefusedValue();
             std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << printable(name)
-                      << "] value=[" << printable(*value_it) << "]" << std::endl;
+                      << "] value=[" << printable(value) << "]" << std::endl;
             ++it;
         }
     }

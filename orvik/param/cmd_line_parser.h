@@ -12,8 +12,10 @@ namespace orvik {
 
 // Applies the program arguments to option maps. Each parse consumes the arguments that the
 // given map knows, so later maps see only what earlier ones left. A valued option takes the
-// next argument, whatever it is; a switch takes it only when it is empty or a bool word
-// (BOOL_WORDS). "--name=value" is read as "--name" "value", and "--name=" as "--name" "".
+// next argument, whatever it is (an empty one included); a switch takes it only when it is
+// empty or a bool word (BOOL_WORDS). "--name=value" is read as "--name" "value". "--name=" (or
+// "-n=") gives a switch the empty text, and is a refused value of every valued option: nothing
+// after the '=' is no value, though a separate "" is one. It stays one argument.
 class CmdLineParser : public ParamParser {
   private:
     std::list<std::string> M_args;

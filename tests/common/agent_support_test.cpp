@@ -365,8 +365,8 @@ TEST(AgentSupportTest, AConfigurationFileThatCannotBeOpenedStops) {
     }
 }
 
-// A valued option without its value stops the program as a refused value does, whether it is
-// the program's own option or the configuration file's.
+// A valued option without its value ("--NAME=" included) stops the program as a refused value
+// does, whether it is the program's own option or the configuration file's.
 TEST(AgentSupportTest, AnOptionWithoutItsValueStops) {
     const struct {
         std::vector<std::string> args;
@@ -378,6 +378,12 @@ TEST(AgentSupportTest, AnOptionWithoutItsValueStops) {
         {{"--port="},
          "***ERROR*** refused value [] of option port: not an integer from 1 to 65535\n"
          "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n"},
+        {{"--program-config="},
+         "***ERROR*** refused value [] of option program-config: not a text\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[program-config] value=[]\n"},
+        {{"--team_name="},
+         "***ERROR*** refused value [] of option team_name: not a text\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[team_name] value=[]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -82,18 +82,32 @@ const char* const kPortRefused =
     "***ERROR*** refused value [] of option port: not an integer from 1 to 65535\n"
     "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n";
 
+// The lines of a text option given "--NAME=".
+std::string emptyTextRefused(const std::string& name) {
+    return "***ERROR*** refused value [] of option " + name +
+           ": not a text\n"
+           "***ERROR*** CmdLineParser. Invalid value. name=[" +
+           name + "] value=[]\n";
+}
+
 }  // namespace
 
 // A value the command line gives that its option refuses, a valued option without its value
-// and a configuration file that cannot be opened each end the program with status 1 before it
-// connects: it never reaches a server at the port it would otherwise have kept.
+// ("--NAME=" included, whatever the option's type) and a configuration file that cannot be opened
+// each end the program with status 1 before it connects: it never reaches a server at the port
+// it would otherwise have kept.
 TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
     const std::string missing = folder.file("abc");
-    const struct {
+    const std::string config_name = GetParam()->config_option + 2;
+    struct Case {
         std::vector<std::string> extra;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"--port="}, kPortRefused},
+        {{"--host="}, emptyTextRefused("host")},
+        {{"--team_name="}, emptyTextRefused("team_name")},
+        {{GetParam()->config_option + std::string("=")}, emptyTextRefused(config_name)},
         {{"--port", ""}, kPortRefused},
         {{"--port"}, "***ERROR*** CmdLineParser. No value for [--port]\n"},
         {{"-p"}, "***ERROR*** CmdLineParser. No value for [--p]\n"},
@@ -112,6 +126,10 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
          "***ERROR*** ConfFileParser. Failed to open config file [" + folder.path() +
              "/\\x1b[2J\\x0a]: No such file or directory\n"},
     };
+    if (GetParam() == &orvik_test::kSignalCoach) {
+        cases.push_back({{"--log_dir=", "--debug"}, emptyTextRefused("log_dir")});
+        cases.push_back({{"--team_graphic_file="}, emptyTextRefused("team_graphic_file")});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.extra));
         ProcessResult r;
@@ -121,10 +139,10 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
     }
 }
 
-// "--host=" gives the host the empty text, which the program refuses before it connects.
-TEST_P(CommandLineTest, AnEmptyJoinedHostIsRefused) {
+// A separate empty argument is the host's value, which the program refuses before it connects.
+TEST_P(CommandLineTest, AnEmptyHostIsRefused) {
     ProcessResult r;
-    ASSERT_NO_FATAL_FAILURE(runRefused({"--host="}, &r));
+    ASSERT_NO_FATAL_FAILURE(runRefused({"--host", ""}, &r));
     EXPECT_TRUE(contains(r.err, "server host name is empty\n")) << r.err;
     EXPECT_FALSE(contains(r.err, "unsupported options")) << r.err;
 }

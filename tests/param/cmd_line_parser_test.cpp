@@ -54,9 +54,11 @@ TEST(CmdLineParserBuild, SplitsAtTheFirstEquals) {
         {{"--name='a=b'"}, "--name 'a=b' "},
         {{"--'x=y'"}, "--'x=y' "},
         {{"--\"x\"=y"}, "--\"x\"=y "},
-        // An argument ending in '=' gives its option the empty value.
-        {{"--name="}, "--name  "},
-        {{"-p="}, "-p  "},
+        // An option's name ending in '=' stays whole, so that parse can refuse it.
+        {{"--name="}, "--name= "},
+        {{"-p="}, "-p= "},
+        {{"--="}, "--  "},
+        {{"-="}, "-  "},
         {{"name=x"}, "name=x "},
         {{"=x"}, "=x "},
         {{"="}, ""},
@@ -152,23 +154,49 @@ TEST(CmdLineParserParse, SwitchesTakeTheirWords) {
     }
 }
 
-// A valued option given "--name=" takes the empty text: a string stores it, an int refuses it as
-// any other text it does not take.
-TEST(CmdLineParserParse, AnEmptyJoinedValueIsTheOptionsValue) {
-    Options o;
-    CmdLineParser host = makeParser({"--host="});
-    EXPECT_TRUE(host.parse(o.map));
-    EXPECT_EQ("", o.host);
-    EXPECT_FALSE(host.refusedValue());
+// "--name=" is a refused value of every valued option, whatever its type, with the refusal line
+// of its type; the option keeps its value and the argument stays. A switch takes it as set. A
+// separate empty argument is a value: a text option stores it.
+TEST(CmdLineParserParse, NothingAfterTheEqualsIsRefusedByEveryValuedOption) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        std::string left;
+    } cases[] = {
+        {{"--host="},
+         "***ERROR*** refused value [] of option host: not a text\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[host] value=[]\n",
+         "--host= "},
+        {{"--port="},
+         "***ERROR*** refused value [] of option port: not an integer\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n",
+         "--port= "},
+        {{"-p=", "7"},
+         "***ERROR*** refused value [] of option port: not an integer\n"
+         "***ERROR*** CmdLineParser. Invalid value. name=[p] value=[]\n",
+         "-p= 7 "},
+        {{"--help="}, "", ""},
+        {{"-h=", "on"}, "", "on "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        Options o;
+        CmdLineParser parser = makeParser(c.args);
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_EQ(c.left.empty(), parser.parse(o.map));
+        EXPECT_EQ(c.err, captured.err());
+        EXPECT_EQ(!c.err.empty(), parser.refusedValue());
+        EXPECT_EQ("localhost", o.host);
+        EXPECT_EQ(0, o.port);
+        EXPECT_EQ(c.err.empty(), o.help);
+        EXPECT_EQ(c.left, remaining(parser));
+    }
 
-    CmdLineParser port = makeParser({"--port="});
-    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-    EXPECT_FALSE(port.parse(o.map));
-    EXPECT_EQ(captured.err(),
-              "***ERROR*** refused value [] of option port: not an integer\n"
-              "***ERROR*** CmdLineParser. Invalid value. name=[port] value=[]\n");
-    EXPECT_TRUE(port.refusedValue());
-    EXPECT_EQ(0, o.port);
+    Options o;
+    CmdLineParser separate = makeParser({"--host", ""});
+    EXPECT_TRUE(separate.parse(o.map));
+    EXPECT_EQ("", o.host);
+    EXPECT_FALSE(separate.refusedValue());
 }
 
 TEST(CmdLineParserParse, MissingAndInvalidValues) {
