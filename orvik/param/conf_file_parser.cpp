@@ -44,6 +44,15 @@ bool readGroupPrefix(const std::string& line, std::string* group, std::string* r
     return true;
 }
 
+// The system's reason of a failed call, from its errno (0 when the call gave none).
+const char* systemReason(const int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+
+// std::getline with errno cleared first, so that a read that fails leaves its own reason.
+bool readLine(std::istream& in, std::string* line) {
+    errno = 0;
+    return static_cast<bool>(std::getline(in, *line));
+}
+
 }  // namespace
 
 ConfFileParser::ConfFileParser(const std::string& file_path, const std::string& delimiters,
@@ -57,13 +66,13 @@ bool ConfFileParser::parse(ParamMap& param_map) {
         const int err = errno;
         std::cerr << "***ERROR*** ConfFileParser. "
                   << "Failed to open config file [" << printable(M_file_path)
-                  << "]: " << (err != 0 ? std::strerror(err) : "unknown error") << std::endl;
+                  << "]: " << systemReason(err) << std::endl;
         return false;
     }
 
     std::string line;
     int line_count = 0;
-    while (std::getline(fin, line)) {
+    while (readLine(fin, &line)) {
         ++line_count;
 
         const std::string::size_type first = line.find_first_not_of(" \t");
@@ -106,10 +115,13 @@ bool ConfFileParser::parse(ParamMap& param_map) {
         }
     }
 
+    // A file that opens but cannot be read (a directory) stops as one that cannot be opened.
     if (!fin.eof()) {
+        const int err = errno;
         std::cerr << "***ERROR*** ConfFileParser. "
-                  << "Parser did not reach the end of file. [" << printable(M_file_path) << "]"
-                  << std::endl;
+                  << "Parser did not reach the end of file. [" << printable(M_file_path)
+                  << "]: " << systemReason(err) << std::endl;
+        return false;
     }
 
     fin.close();

@@ -19,7 +19,8 @@ class ConfFileParser : public ParamParser {
     ConfFileParser(const std::string& file_path, const std::string& delimiters,
                    const std::string& group);
 
-    // False only when the file cannot be opened (its line gives the system's reason). A value
+    // False only when the file cannot be opened or read to its end, a directory for one (its
+    // line gives the system's reason; the lines read before a failed read are applied). A value
     // an option refuses gets its line and the "Parse error at line" line; the option keeps its
     // previous value and the reading goes on.
     bool parse(ParamMap& param_map) override;

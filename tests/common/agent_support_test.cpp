@@ -344,24 +344,27 @@ TEST(AgentSupportTest, BadOptionValuesInTheFileKeepTheDefaults) {
     EXPECT_EQ(6001, coach.port());
 }
 
-// A configuration file that is named but cannot be opened stops the program, its line giving
-// the system's reason and the path escaped.
+// A configuration file that is named but cannot be opened or read (a directory) stops the
+// program, its line giving the system's reason and the path escaped.
 TEST(AgentSupportTest, AConfigurationFileThatCannotBeOpenedStops) {
     const orvik_test::TemporaryFolder dir("orvik_options_");
     ASSERT_NE("", dir.path());
+    const std::string not_opened = "***ERROR*** ConfFileParser. Failed to open config file ";
     const struct {
         std::string path;
         std::string line;
     } cases[] = {
-        {dir.file("abc"), "[" + dir.file("abc") + "]: No such file or directory"},
+        {dir.file("abc"), not_opened + "[" + dir.file("abc") + "]: No such file or directory"},
         {dir.path() + "/\x1b[2J\n",
-         "[" + dir.path() + "/\\x1b[2J\\x0a]: No such file or directory"},
+         not_opened + "[" + dir.path() + "/\\x1b[2J\\x0a]: No such file or directory"},
+        {dir.path(), "***ERROR*** ConfFileParser. Parser did not reach the end of file. [" +
+                         dir.path() + "]: Is a directory"},
     };
     for (const auto& c : cases) {
         orvik::TrainerConfig trainer;
         const OptionsRead r = readOptions(trainer, {"--program-config", c.path, "--port", "7"});
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ("***ERROR*** ConfFileParser. Failed to open config file " + c.line + "\n", r.err);
+        EXPECT_EQ(c.line + "\n", r.err);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "orvik/param/conf_file_parser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "orvik/param/param_map.h"
 #include "support/captured_output.h"
+#include "support/guards.h"
 
 using orvik::BoolSwitch;
 using orvik::ConfFileParser;
@@ -187,12 +189,27 @@ TEST_F(ConfFile, GroupPrefix) {
     EXPECT_EQ(port, 6001);
 }
 
-TEST_F(ConfFile, ReadErrorBeforeTheEnd) {
-    // A directory opens but cannot be read.
-    const std::string dir = testing::TempDir();
-    ConfFileParser parser(dir, ":=", "");
-    orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
-    EXPECT_TRUE(parser.parse(map));
-    EXPECT_EQ(captured.err(),
-              "***ERROR*** ConfFileParser. Parser did not reach the end of file. [" + dir + "]\n");
+// A file that opens but cannot be read, a directory, fails as one that cannot be opened: its
+// line gives the system's reason and the path escaped.
+TEST_F(ConfFile, AFileThatCannotBeReadGivesTheReason) {
+    const orvik_test::TemporaryFolder folder("orvik_conf_");
+    ASSERT_NE("", folder.path());
+    const std::string odd = folder.file("conf\x1b[2J\n");
+    ASSERT_EQ(0, mkdir(odd.c_str(), 0700));
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {folder.path(), folder.path()},
+        {odd, folder.path() + "/conf\\x1b[2J\\x0a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ConfFileParser parser(c.path, ":=", "");
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_FALSE(parser.parse(map));
+        const std::string head =
+            "***ERROR*** ConfFileParser. Parser did not reach the end of file.";
+        EXPECT_EQ(captured.err(), head + " [" + c.shown + "]: Is a directory\n");
+    }
 }
