@@ -162,7 +162,8 @@ bool CmdLineParser::failed() const { return M_args.size() > M_positional_args.si
 
 std::ostream& CmdLineParser::print(std::ostream& os) const {
     for (const std::string& arg : M_args) {
-        os << printable(arg) << ' ';
+        // An empty argument (a script's "$UNSET") would show as nothing.
+        os << (arg.empty() ? std::string("\"\"") : printable(arg)) << ' ';
     }
     return os << std::flush;
 }

@@ -36,8 +36,8 @@ class CmdLineParser : public ParamParser {
     // True when an option-like argument is left (refreshed by parse).
     bool failed() const;
 
-    // Writes every argument left, each made printable (printable_text.h) and followed by a
-    // blank, then flushes.
+    // Writes every argument left, each made printable (printable_text.h), an empty one as "",
+    // and followed by a blank, then flushes.
     std::ostream& print(std::ostream& os) const;
 };
 

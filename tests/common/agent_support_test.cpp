@@ -473,6 +473,7 @@ TEST(AgentSupportTest, ARefusedValueIsNoUnsupportedOption) {
          "trainer: ***WARNING*** detected unsupported options: x \\x1b[2J\\x0a \n"},
         {{"--foo=\x1b]0;t\x07"},
          "trainer: ***WARNING*** detected unsupported options: --foo \\x1b]0;t\\x07 \n"},
+        {{"word", ""}, "trainer: ***WARNING*** detected unsupported options: word \"\" \n"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"program"};

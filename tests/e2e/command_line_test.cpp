@@ -209,6 +209,8 @@ TEST(CoachCommandLineTest, TheDebugSwitchTakesItsWord) {
         {{"--debug", "on", "--debug_system", "off"}, true, nullptr},
         {{"--debug"}, true, nullptr},
         {{"--debug", "maybe"}, true, "coach: ***WARNING*** detected unsupported options: maybe \n"},
+        // The switch takes the first empty argument; the second is shown as "".
+        {{"--debug", "", ""}, true, "coach: ***WARNING*** detected unsupported options: \"\" \n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.extra));

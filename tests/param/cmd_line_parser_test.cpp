@@ -57,12 +57,14 @@ TEST(CmdLineParserBuild, SplitsAtTheFirstEquals) {
         // An option's name ending in '=' stays whole, so that parse can refuse it.
         {{"--name="}, "--name= "},
         {{"-p="}, "-p= "},
-        {{"--="}, "--  "},
-        {{"-="}, "-  "},
+        {{"--="}, "-- \"\" "},
+        {{"-="}, "- \"\" "},
         {{"name=x"}, "name=x "},
         {{"=x"}, "=x "},
         {{"="}, ""},
         {{"a", "=", "b"}, "a b "},
+        // An empty argument is shown as "", so that it can be seen.
+        {{"a", "", "b"}, "a \"\" b "},
         {{}, ""},
     };
     for (const Case& c : cases) {
