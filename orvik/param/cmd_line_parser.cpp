@@ -93,14 +93,13 @@ bool CmdLineParser::parse(ParamMap& param_map) {
 
         std::list<std::string>::iterator value_it = std::next(it);
         if (param->isSwitch()) {
-            // A switch takes the next argument when it is a value a switch takes: empty or a true
-            // or false word, as in a configuration file. Any other argument is not its value: the
-            // switch is set and the argument stays. "--name=" gives the switch the empty text and
-            // leaves the next argument.
+            // A switch takes the next argument when it is a value a switch takes
+            // (ParamSwitch::takesValue), as in a configuration file. Any other argument is not its
+            // value: the switch is set and the argument stays. "--name=" gives the switch the
+            // empty text and leaves the next argument.
             std::string value;
             const bool takes_next =
-                !empty_joined && value_it != M_args.end() &&
-                (value_it->empty() || isTrueWord(*value_it) || isFalseWord(*value_it));
+                !empty_joined && value_it != M_args.end() && ParamSwitch::takesValue(*value_it);
             if (takes_next) {
                 value = *value_it;
                 M_args.erase(value_it);

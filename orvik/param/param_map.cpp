@@ -134,17 +134,17 @@ ParamSwitch::ParamSwitch(const std::string& long_name, const std::string& short_
     assert(value.ptr_);
 }
 
+bool ParamSwitch::takesValue(const std::string& value_str) {
+    return value_str.empty() || isTrueWord(value_str) || isFalseWord(value_str);
+}
+
 bool ParamSwitch::analyze(const std::string& value_str) {
-    bool value = false;
-    if (value_str.empty() || isTrueWord(value_str)) {
-        value = true;
-    } else if (isFalseWord(value_str)) {
-        value = false;
-    } else {
+    if (!takesValue(value_str)) {
         reportRefusedValue(*this, value_str);
         return false;
     }
 
+    const bool value = !isFalseWord(value_str);
     *M_value_ptr = M_negate ? !value : value;
     return true;
 }

@@ -204,6 +204,10 @@ class ParamSwitch : public ParamEntity {
     ParamSwitch(const std::string& long_name, const std::string& short_name,
                 const NegateSwitch& value, const char* description);
 
+    // True for a text a switch takes: empty (set) or a word of BOOL_WORDS. The one rule of
+    // analyze and of the command line, which gives a switch the next argument only when true.
+    static bool takesValue(const std::string& value_str);
+
     bool isSwitch() const override { return true; }
     bool analyze(const std::string& value_str) override;
     std::string expectedValue() const override;

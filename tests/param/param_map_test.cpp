@@ -292,6 +292,7 @@ TEST(ParamAnalyze, BoolWords) {
 
         bool sw = !c.value;
         ParamSwitch s("s", "", &sw, "");
+        EXPECT_TRUE(ParamSwitch::takesValue(c.text));
         EXPECT_TRUE(s.analyze(c.text));
         EXPECT_EQ(sw, c.value);
     }
@@ -306,6 +307,7 @@ TEST(ParamAnalyze, BoolWords) {
         EXPECT_TRUE(b);
 
         ParamSwitch s("s", "", &b, "");
+        EXPECT_FALSE(ParamSwitch::takesValue(bad));
         const std::string serr = captureStderr([&] { EXPECT_FALSE(s.analyze(bad)); });
         EXPECT_EQ(serr, std::string("***ERROR*** refused value [") + bad +
                             "] of option s: not empty or one of true, on, 1, yes, false, off, 0, "
@@ -324,6 +326,7 @@ TEST(ParamAnalyze, EmptyText) {
 
     bool sw = false;
     ParamSwitch s("s", "", &sw, "");
+    EXPECT_TRUE(ParamSwitch::takesValue(""));
     EXPECT_TRUE(s.analyze(""));
     EXPECT_TRUE(sw);
 
