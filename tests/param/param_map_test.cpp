@@ -516,10 +516,8 @@ TEST(ParamEntityTest, ATypeOfItsOwnNeedsOnlyAnalyzeAndPrintValue) {
 
 // The refusal lines of the bool options and switches name exactly the words they take.
 TEST(ParamAnalyze, TheRefusalNamesTheWordsTheOptionsTake) {
-    std::string words;
     for (const orvik::BoolWord& w : orvik::BOOL_WORDS) {
         SCOPED_TRACE(w.word);
-        words += std::string(words.empty() ? "" : ", ") + w.word;
         EXPECT_EQ(w.value, orvik::isTrueWord(w.word));
         EXPECT_EQ(!w.value, orvik::isFalseWord(w.word));
         bool b = !w.value;
@@ -530,7 +528,6 @@ TEST(ParamAnalyze, TheRefusalNamesTheWordsTheOptionsTake) {
     bool b = false;
     ParamGeneric<bool> p("b", "", &b, "");
     ParamSwitch s("s", "", &b, "");
-    EXPECT_EQ("one of " + words, p.expectedValue());
-    EXPECT_EQ("empty or one of " + words, s.expectedValue());
     EXPECT_EQ("one of true, on, 1, yes, false, off, 0, no", p.expectedValue());
+    EXPECT_EQ("empty or one of true, on, 1, yes, false, off, 0, no", s.expectedValue());
 }
