@@ -96,6 +96,28 @@ TEST_F(ConfFile, ARefusedValueIsPrintedEscaped) {
     EXPECT_EQ(port, 0);
 }
 
+// refusedValue tells whether an option refused a value of the file; the parse still succeeds.
+TEST_F(ConfFile, RefusedValueTellsOfARefusalInTheFile) {
+    const struct {
+        const char* content;
+        bool refused;
+    } cases[] = {
+        {"port 7\nname x\nverbose\n", false},
+        {"unknown oops\n# port oops\n", false},
+        {"port 7\nport oops\nport 8\n", true},
+        {"use_eye maybe\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        write(c.content);
+        ConfFileParser parser(M_path, ":=", "");
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_TRUE(parser.parse(map));
+        captured.end();
+        EXPECT_EQ(c.refused, parser.refusedValue());
+    }
+}
+
 TEST_F(ConfFile, EachDelimiterGivesTheSameValue) {
     for (const std::string line : {"port : 6001", "port=6001", "port 6001", "port:6001",
                                    "  \tport\t6001", "port 6001 extra", "port 6001\r"}) {
