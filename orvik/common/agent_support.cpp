@@ -37,7 +37,8 @@ bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
         return false;
     }
 
-    // A file that was named but cannot be opened stops the program (its line gives the reason).
+    // A file that was named but cannot be opened or read to its end stops the program (its line
+    // gives the reason).
     // A value the file gives that its option refuses has its lines and leaves the option as it
     // was: a stored file that ran keeps running.
     bool file_read = true;
