@@ -143,9 +143,6 @@ bool CoachAgent::handleStart() {
         CoachByeCommand().toStr(os);
         M_client->setFarewellMessage(os.str());
     }
-    if (startStoppedByExitSignal()) {
-        return false;
-    }
     sendInitCommand();
     return M_client->isServerAlive();
 }
@@ -157,8 +154,10 @@ void CoachAgent::sendInitCommand() {
     }
     const std::string coach_name =
         (M_config.useCoachName() && !M_config.coachName().empty()) ? M_config.coachName() : "";
-    CoachInitCommand com(M_config.teamName(), M_config.version(), coach_name);
-    if (!sendCommand(com)) {
+    std::ostringstream os;
+    CoachInitCommand(M_config.teamName(), M_config.version(), coach_name).toStr(os);
+    // Not after an exit signal; the lines below come with the signals let in again.
+    if (sendInitUnlessStopped(os.str()) == InitSend::Failed) {
         std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..."
                   << std::endl;
         failStart("the init could not be sent");

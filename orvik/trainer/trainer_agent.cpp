@@ -67,6 +67,20 @@ class TrainerAgentImpl {
     }
 };
 
+namespace {
+
+// The standard-output line of a command's send: "OK send command [...]" (none for "(done)",
+// sent every step) or "failed to send command [...]".
+void printSendLine(const std::string& command, const bool sent) {
+    if (!sent) {
+        std::cout << "failed to send command [" << printable(command) << "]" << std::endl;
+    } else if (command != "(done)") {
+        std::cout << "OK send command [" << printable(command) << "]" << std::endl;
+    }
+}
+
+}  // namespace
+
 TrainerAgent::TrainerAgent()
     : SoccerAgent(), M_impl(new TrainerAgentImpl), M_config(), M_worldmodel() {
     M_worldmodel.init(NEUTRAL);
@@ -110,11 +124,8 @@ bool TrainerAgent::handleStart() {
         failStart("the connection failed");
         return false;
     }
-    if (startStoppedByExitSignal()) {
-        return false;
-    }
     sendInitCommand();
-    return true;
+    return M_client->isServerAlive();
 }
 
 void TrainerAgent::handleMessage() {
@@ -157,8 +168,16 @@ void TrainerAgent::sendInitCommand() {
         std::cerr << "trainer: server is not alive" << std::endl;
         return;
     }
-    TrainerInitCommand com(M_config.version());
-    if (!sendCommand(com)) {
+    std::ostringstream os;
+    TrainerInitCommand(M_config.version()).toStr(os);
+    const std::string init = os.str();
+    // Not after an exit signal; the lines below come with the signals let in again.
+    const InitSend sent = sendInitUnlessStopped(init);
+    if (sent == InitSend::Stopped) {
+        return;
+    }
+    printSendLine(init, sent == InitSend::Sent);
+    if (sent == InitSend::Failed) {
         std::cerr << "trainer: Failed to init...\nExit." << std::endl;
         failStart("the init could not be sent");
         return;
@@ -185,14 +204,9 @@ bool TrainerAgent::sendCommand(const TrainerCommand& command) {
     if (str.empty()) {
         return false;
     }
-    if (M_client && M_client->sendMessage(str.c_str()) > 0) {
-        if (str != "(done)") {
-            std::cout << "OK send command [" << printable(str) << "]" << std::endl;
-        }
-        return true;
-    }
-    std::cout << "failed to send command [" << printable(str) << "]" << std::endl;
-    return false;
+    const bool sent = M_client && M_client->sendMessage(str.c_str()) > 0;
+    printSendLine(str, sent);
+    return sent;
 }
 
 bool TrainerAgent::doSay(const std::string& message) {
