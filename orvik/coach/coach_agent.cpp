@@ -125,15 +125,14 @@ bool CoachAgent::handleStart() {
         return false;
     }
     if (M_config.host().empty()) {
-        std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
-                  << std::endl;
+        std::cerr << linePrefix() << "***ERROR*** coach: server host name is empty" << std::endl;
         abandonStart();
         return false;
     }
     // No wait may outlast the silence limit, whatever interval the options or the server give.
     M_client->setIntervalLimitMSec(silenceLimitMSec());
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
-        std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
+        std::cerr << linePrefix() << "***ERROR*** Failed to connect." << std::endl;
         // No socket to wait on: the loop is not entered.
         failStart("the connection failed");
         return false;
@@ -143,24 +142,22 @@ bool CoachAgent::handleStart() {
         CoachByeCommand().toStr(os);
         M_client->setFarewellMessage(os.str());
     }
-    if (startStoppedByExitSignal()) {
-        return false;
-    }
     sendInitCommand();
     return M_client->isServerAlive();
 }
 
 void CoachAgent::sendInitCommand() {
     if (!M_client->isServerAlive()) {
-        std::cerr << M_config.teamName() << " coach: server is not alive" << std::endl;
+        std::cerr << linePrefix() << "server is not alive" << std::endl;
         return;
     }
     const std::string coach_name =
         (M_config.useCoachName() && !M_config.coachName().empty()) ? M_config.coachName() : "";
-    CoachInitCommand com(M_config.teamName(), M_config.version(), coach_name);
-    if (!sendCommand(com)) {
-        std::cerr << M_config.teamName() << " coach: Failed to init coach...\nExit ..."
-                  << std::endl;
+    std::ostringstream os;
+    CoachInitCommand(M_config.teamName(), M_config.version(), coach_name).toStr(os);
+    // Not after an exit signal; the lines below come with the signals let in again.
+    if (sendInitUnlessStopped(os.str()) == InitSend::Failed) {
+        std::cerr << linePrefix() << "Failed to init coach...\nExit ..." << std::endl;
         failStart("the init could not be sent");
     }
 }
@@ -181,9 +178,8 @@ void CoachAgent::handleMessage() {
     long advance = 0;
     if (!__builtin_sub_overflow(current.cycle(), start_time.cycle(), &advance) && advance > 1 &&
         start_time.stopped() == 0 && current.stopped() == 0) {
-        std::cerr << M_config.teamName()
-                  << " coach: parser used several steps -- missed an action!  received" << count
-                  << " messages     start time=" << start_time << " end time=" << current
+        std::cerr << linePrefix() << "parser used several steps -- missed an action!  received"
+                  << count << " messages     start time=" << start_time << " end time=" << current
                   << std::endl;
     }
 
@@ -267,14 +263,14 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
     const std::string::size_type len = message.length();
     if (len == 0 || len > static_cast<std::string::size_type>(
                               std::max(0, ServerParam::i().coachSayMsgSize()))) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " ***WARNING** invalid free form message length = " << len << std::endl;
         return false;
     }
 
     if (M_config.version() < 7.0) {
         if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
-            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+            std::cerr << linePrefix() << M_worldmodel.time()
                       << " ***WARNING*** cannot send message while playon. " << std::endl;
             return false;
         }
@@ -284,7 +280,7 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
     }
 
     if (!M_worldmodel.canSendFreeform()) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " ***WARNING*** cannot send freeform now. " << std::endl;
         return false;
     }
@@ -294,12 +290,12 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
 
 bool CoachAgent::doChangePlayerType(const int unum, const int type) {
     if (!isValidUnum(unum)) {
-        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " doChangePlayerType. Illegal player number = " << unum << std::endl;
         return false;
     }
     if (type < 0 || PlayerParam::i().playerTypeCount() <= type) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << "doChangePlayerType. Illegal player type = " << type << std::endl;
         return false;
     }
@@ -329,9 +325,8 @@ bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic& team
 
     const TeamGraphic::Map::const_iterator tile = team_graphic.tiles().find(std::make_pair(x, y));
     if (tile == team_graphic.tiles().end()) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " ***WARNING*** The xpm tile (" << x << "," << y
-                  << ") does not found in the team graphic." << std::endl;
+        std::cerr << linePrefix() << M_worldmodel.time() << " ***WARNING*** The xpm tile (" << x
+                  << "," << y << ") does not found in the team graphic." << std::endl;
         return false;
     }
     return send(coachTeamGraphicText(x, y, *tile->second));
@@ -368,14 +363,14 @@ void CoachAgent::parse(const char* msg) {
     } else if (startsWith(msg, "(include ")) {
         analyzeInclude(msg);
     } else {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " received unsupported Message : [" << printableReply(msg) << "]" << std::endl;
+        std::cerr << linePrefix() << M_worldmodel.time() << " received unsupported Message : ["
+                  << printableReply(msg) << "]" << std::endl;
     }
 }
 
 void CoachAgent::analyzeError(const char* msg) {
     // Before the session an error answers the init: quoted as the failed-start line quotes it.
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
+    std::cerr << linePrefix() << M_worldmodel.time() << " recv "
               << (sessionBegun() ? printableReply(msg) : quotedReply(msg)) << std::endl;
     if (!sessionBegun() && !startFailed()) {
         // The server answers a refused init with an error ("(error no_such_team)", ...). Once
@@ -385,25 +380,25 @@ void CoachAgent::analyzeError(const char* msg) {
 }
 
 void CoachAgent::analyzeWarning(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
-              << printableReply(msg) << std::endl;
+    std::cerr << linePrefix() << M_worldmodel.time() << " recv " << printableReply(msg)
+              << std::endl;
 }
 
 void CoachAgent::analyzeScore(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
-              << printableReply(msg) << std::endl;
+    std::cerr << linePrefix() << M_worldmodel.time() << " recv " << printableReply(msg)
+              << std::endl;
 }
 
 void CoachAgent::analyzeInclude(const char* msg) {
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time() << " recv "
-              << printableReply(msg) << std::endl;
+    std::cerr << linePrefix() << M_worldmodel.time() << " recv " << printableReply(msg)
+              << std::endl;
 }
 
 bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
     char id[16];
     long cycle = 0;
     if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
-        std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " ***ERROR*** failed to parse time msg=[" << printableReply(msg) << "]"
                   << std::endl;
         return false;
@@ -421,7 +416,7 @@ void CoachAgent::updateCurrentTime(const long cycle, const bool by_see_global) {
                 cycle, currentTime().stopped());
             break;
         case TimeStep::ResumedOutOfOrder:
-            std::cerr << "coach: server cycle stopped mode:"
+            std::cerr << linePrefix() << "server cycle stopped mode:"
                       << " previous server time is incorrect?? " << previous << " -> " << cycle
                       << std::endl;
             dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);
@@ -459,7 +454,7 @@ void CoachAgent::analyzeHear(const char* msg) {
     long cycle = 0;
     char sender[128];
     if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " Error. failed to parse audio sender. [" << printableReply(msg) << std::endl;
         return;
     }
@@ -474,8 +469,8 @@ void CoachAgent::analyzeHearReferee(const char* msg) {
     long cycle = 0;
     char mode[512];
     if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2) {
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-                  << " ***ERROR*** Failed to scan playmode." << printableReply(msg) << std::endl;
+        std::cerr << linePrefix() << M_worldmodel.time() << " ***ERROR*** Failed to scan playmode."
+                  << printableReply(msg) << std::endl;
         return;
     }
     if (!M_impl->M_game_mode.update(mode, currentTime())) {
@@ -534,37 +529,37 @@ void CoachAgent::analyzeServerParam(const char* msg) {
 }
 
 void CoachAgent::analyzeOK(const char* msg) {
-    const std::string& team = M_config.teamName();
+    const std::string& head = linePrefix();
     const GameTime& t = M_worldmodel.time();
     if (startsWith(msg, "(ok say)")) {
         // nothing to do
     } else if (startsWith(msg, "(ok team_graphic ")) {
         analyzeOKTeamGraphic(msg);
     } else if (startsWith(msg, "(ok look ")) {
-        std::cout << team << " coach: " << t << "recv (ok look ..." << std::endl;
+        std::cout << head << t << "recv (ok look ..." << std::endl;
     } else if (startsWith(msg, "(ok check_ball ")) {
-        std::cout << team << " coach: " << t << " recv (ok check_ball ..." << std::endl;
+        std::cout << head << t << " recv (ok check_ball ..." << std::endl;
     } else if (startsWith(msg, "(ok change_player_type ")) {
         analyzeChangePlayerType(msg);
     } else if (startsWith(msg, "(ok compression ")) {
         int level = 0;
         if (readCompressionReply(msg, M_config.compression(), &level)) {
-            std::cout << team << " coach: " << t << " set compression level " << level << std::endl;
+            std::cout << head << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
         } else if (!isRequestedCompression(M_config.compression())) {
-            std::cerr << team << " coach: " << t << " ***ERROR*** compression was not asked for. "
+            std::cerr << head << t << " ***ERROR*** compression was not asked for. "
                       << printableReply(msg) << std::endl;
         } else {
-            std::cerr << team << " coach: " << t << " ***ERROR*** parse error. "
-                      << printableReply(msg) << std::endl;
+            std::cerr << head << t << " ***ERROR*** parse error. " << printableReply(msg)
+                      << std::endl;
         }
     } else if (startsWith(msg, "(ok eye ")) {
-        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << head << t << " recv " << printableReply(msg) << std::endl;
     } else if (startsWith(msg, "(ok team_names ")) {
-        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << head << t << " recv " << printableReply(msg) << std::endl;
         analyzeTeamNames(msg);
     } else {
-        std::cout << team << " coach: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << head << t << " recv " << printableReply(msg) << std::endl;
     }
 }
 
@@ -578,8 +573,8 @@ void CoachAgent::analyzeOKTeamGraphic(const char* msg) {
         M_team_graphic_ok_set.insert(std::make_pair(static_cast<int>(x), static_cast<int>(y)));
         return;
     }
-    std::cout << M_config.teamName() << " coach: " << M_worldmodel.time()
-              << " recv illegal message. " << printableReply(msg) << std::endl;
+    std::cout << linePrefix() << M_worldmodel.time() << " recv illegal message. "
+              << printableReply(msg) << std::endl;
 }
 
 void CoachAgent::analyzeTeamNames(const char* msg) {
@@ -593,7 +588,7 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
     const std::string& named_ours = our_side == LEFT ? left : right;
     const std::string& named_theirs = our_side == LEFT ? right : left;
     if ((!named_ours.empty() && named_ours != ours) || named_theirs == ours) {
-        std::cerr << ours << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " ***WARNING*** ignored team names that contradict our team and side. "
                   << printableReply(msg) << std::endl;
         return;
@@ -601,7 +596,7 @@ void CoachAgent::analyzeTeamNames(const char* msg) {
     // Our own side's name is sure since the init reply; the other side's as the views gave it.
     if (takeTeamNames(left, right, M_impl->M_visual, M_worldmodel) ==
         TeamNames::Reply::ContradictsSeen) {
-        std::cerr << ours << " coach: " << M_worldmodel.time() << ignoredTeamNamesWarning(msg)
+        std::cerr << linePrefix() << M_worldmodel.time() << ignoredTeamNamesWarning(msg)
                   << std::endl;
     }
 }
@@ -616,7 +611,7 @@ void CoachAgent::analyzeInit(const char* msg) {
     if (reply != InitReply::OnlineCoach || startFailed()) {
         // A bare "(init " refusing the init has nothing to show: the failed-start line says it.
         if (sessionBegun() || !onlyWhiteSpace(msg + std::strlen("(init"))) {
-            std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+            std::cerr << linePrefix() << M_worldmodel.time()
                       << " received unexpected init message. " << quotedReply(msg) << std::endl;
         }
         if (sessionBegun()) {
@@ -655,14 +650,14 @@ void CoachAgent::analyzeInit(const char* msg) {
 void CoachAgent::analyzeSecondAccept(const char* msg, const SideID side) {
     if (side == M_worldmodel.ourSide()) {
         // The same accept again (a datagram sent twice): the session stands as it is.
-        std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
+        std::cerr << linePrefix() << M_worldmodel.time()
                   << " ***WARNING*** ignored a second init reply. " << printableReply(msg)
                   << std::endl;
         return;
     }
     // Our team on the other side: the server contradicts the session it began.
-    std::cerr << M_config.teamName() << " coach: " << M_worldmodel.time()
-              << " received unexpected init message. " << quotedReply(msg) << std::endl;
+    std::cerr << linePrefix() << M_worldmodel.time() << " received unexpected init message. "
+              << quotedReply(msg) << std::endl;
     failSession();
 }
 
@@ -678,11 +673,11 @@ void CoachAgent::openDebugLog() {
     path += M_config.logExt();
     std::string reason;
     // The logger's own lines (a failed write, a lock it could not take) name the coach too.
-    dlog.setLinePrefix(M_config.teamName() + " coach: ");
+    dlog.setLinePrefix(linePrefix());
     if (!dlog.open(path, &reason)) {
         // The session goes on without a log.
-        std::cerr << M_config.teamName() << " coach: "
-                  << " Failed to open file [" << printable(path) << "]: " << reason << std::endl;
+        std::cerr << linePrefix() << " Failed to open file [" << printable(path) << "]: " << reason
+                  << std::endl;
     }
 }
 

@@ -43,8 +43,11 @@
 // before the loop (the options, the name lookup, the connection, the init)
 //     The call under way resumes; after a signal during the options no connection is made,
 //     and after one before the init no init is sent (the start then has no session, so no
-//     farewell). The orderly end follows. Keeps everything. In this phase and the next two, a
-//     call that does not come back in time is cut short by the hard end.
+//     farewell). The check before the init and the init's send are one step with the signals
+//     held back (SoccerAgent::sendInitUnlessStopped): one that comes meanwhile is let in once
+//     the init has gone, and the farewell follows it. The orderly end follows. Keeps
+//     everything. In this phase and the next two, a call that does not come back in time is
+//     cut short by the hard end.
 // in the loop
 //     The drain stops at once; the loop's next check takes the orderly end. Keeps everything.
 // the orderly end (reportExitSignal, the agent's handleExit, the program's exit)

@@ -49,12 +49,15 @@ void SoccerAgent::abandonStart() {
     M_start_failed = true;
 }
 
-bool SoccerAgent::startStoppedByExitSignal() {
-    if (recordedExitSignal() == 0) {
-        return false;
+SoccerAgent::InitSend SoccerAgent::sendInitUnlessStopped(const std::string& init) {
+    // Held from the check through the send: a signal between the two would be recorded with
+    // the init still to go.
+    ExitSignalGuard guard;
+    if (recordedExitSignal() != 0) {
+        abandonStart();
+        return InitSend::Stopped;
     }
-    abandonStart();
-    return true;
+    return M_client && M_client->sendMessage(init.c_str()) > 0 ? InitSend::Sent : InitSend::Failed;
 }
 
 void SoccerAgent::failStart(const std::string& reason) {

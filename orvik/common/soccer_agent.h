@@ -85,10 +85,22 @@ class SoccerAgent {
     void abandonStart();
     void failStart(const std::string& reason);
 
-    // The check right before the init: after an exit signal (one during the name lookup, say)
-    // no init goes out, since the server would hold a client for a program that is leaving. True
-    // when a signal has come; the start is then abandoned, for the orderly end to follow.
-    bool startStoppedByExitSignal();
+    // What sendInitUnlessStopped did.
+    enum class InitSend {
+        Stopped,  // an exit signal had come: no init went out, and the start is abandoned
+        Sent,     // the init went out
+        Failed,   // the client could not send it (its line says why)
+    };
+
+    // The start's last step: the init (a whole message, sent as the client sends any) goes out
+    // unless an exit signal has come (one during the name lookup, say), since the server would
+    // hold a client for a program that is leaving; after a signal the start is abandoned, for
+    // the orderly end to follow. The check and the send are one step, with the exit signals
+    // held back (ExitSignalGuard): a signal that comes meanwhile is let in once the init has
+    // gone, and the orderly end that follows says the farewell. Prints nothing but the client's
+    // line of a failed send, so the agent prints its own lines after it, with the signals let
+    // in again.
+    InitSend sendInitUnlessStopped(const std::string& init);
 
     // Ends a start whose init a port for another kind of client accepted (answered, see
     // readInitReply; own is the agent's kind and own_port the port it should have used): the

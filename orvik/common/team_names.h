@@ -47,7 +47,9 @@ class TeamNames {
 
     // A team-names reply: left and right are its names, empty for a side it does not name.
     // Unless it contradicts a sure name, every side it names takes its name (for sure sides it
-    // is the same one), and the other side forgets that name if only a reply gave it there.
+    // is the same one), and the other side forgets that name if only a reply gave it there. A
+    // reply that names both sides alike is no exception to the one-name rule: the right side
+    // takes the name, and the left side is left without one.
     Reply takeReply(const std::string& left, const std::string& right);
 
     // The agent knows the side's name for sure: from now on it is that side's name, whatever

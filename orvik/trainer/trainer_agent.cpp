@@ -67,6 +67,20 @@ class TrainerAgentImpl {
     }
 };
 
+namespace {
+
+// The standard-output line of a command's send: "OK send command [...]" (none for "(done)",
+// sent every step) or "failed to send command [...]".
+void printSendLine(const std::string& command, const bool sent) {
+    if (!sent) {
+        std::cout << "failed to send command [" << printable(command) << "]" << std::endl;
+    } else if (command != "(done)") {
+        std::cout << "OK send command [" << printable(command) << "]" << std::endl;
+    }
+}
+
+}  // namespace
+
 TrainerAgent::TrainerAgent()
     : SoccerAgent(), M_impl(new TrainerAgentImpl), M_config(), M_worldmodel() {
     M_worldmodel.init(NEUTRAL);
@@ -98,7 +112,7 @@ bool TrainerAgent::handleStart() {
         return false;
     }
     if (M_config.host().empty()) {
-        std::cerr << "trainer: ***ERROR*** server host name is empty" << std::endl;
+        std::cerr << linePrefix() << "***ERROR*** server host name is empty" << std::endl;
         abandonStart();
         return false;
     }
@@ -106,15 +120,12 @@ bool TrainerAgent::handleStart() {
     M_client->setIntervalLimitMSec(silenceLimitMSec());
     const long interval = ServerParam::i().simulatorStep();
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), interval)) {
-        std::cerr << "trainer: ***ERROR*** failed to connect." << std::endl;
+        std::cerr << linePrefix() << "***ERROR*** failed to connect." << std::endl;
         failStart("the connection failed");
         return false;
     }
-    if (startStoppedByExitSignal()) {
-        return false;
-    }
     sendInitCommand();
-    return true;
+    return M_client->isServerAlive();
 }
 
 void TrainerAgent::handleMessage() {
@@ -154,16 +165,24 @@ void TrainerAgent::handleExit() { sendByeCommand(); }
 
 void TrainerAgent::sendInitCommand() {
     if (!M_client->isServerAlive()) {
-        std::cerr << "trainer: server is not alive" << std::endl;
+        std::cerr << linePrefix() << "server is not alive" << std::endl;
         return;
     }
-    TrainerInitCommand com(M_config.version());
-    if (!sendCommand(com)) {
-        std::cerr << "trainer: Failed to init...\nExit." << std::endl;
+    std::ostringstream os;
+    TrainerInitCommand(M_config.version()).toStr(os);
+    const std::string init = os.str();
+    // Not after an exit signal; the lines below come with the signals let in again.
+    const InitSend sent = sendInitUnlessStopped(init);
+    if (sent == InitSend::Stopped) {
+        return;
+    }
+    printSendLine(init, sent == InitSend::Sent);
+    if (sent == InitSend::Failed) {
+        std::cerr << linePrefix() << "Failed to init...\nExit." << std::endl;
         failStart("the init could not be sent");
         return;
     }
-    std::cerr << "trainer: send init" << std::endl;
+    std::cerr << linePrefix() << "send init" << std::endl;
 }
 
 void TrainerAgent::action() {
@@ -185,14 +204,9 @@ bool TrainerAgent::sendCommand(const TrainerCommand& command) {
     if (str.empty()) {
         return false;
     }
-    if (M_client && M_client->sendMessage(str.c_str()) > 0) {
-        if (str != "(done)") {
-            std::cout << "OK send command [" << printable(str) << "]" << std::endl;
-        }
-        return true;
-    }
-    std::cout << "failed to send command [" << printable(str) << "]" << std::endl;
-    return false;
+    const bool sent = M_client && M_client->sendMessage(str.c_str()) > 0;
+    printSendLine(str, sent);
+    return sent;
 }
 
 bool TrainerAgent::doSay(const std::string& message) {
@@ -284,12 +298,12 @@ void TrainerAgent::parse(const char* msg) {
     } else if (startsWith(msg, "(warning ")) {
         analyzeWarning(msg);
     } else if (startsWith(msg, "(score ")) {
-        std::cerr << "trainer: " << currentTime() << " recv score " << printableReply(msg)
+        std::cerr << linePrefix() << currentTime() << " recv score " << printableReply(msg)
                   << std::endl;
     } else if (startsWith(msg, "(init ") || startsWith(msg, "(reconnect ")) {
         analyzeInit(msg);
     } else {
-        std::cerr << "trainer:" << currentTime() << " received unsupported Message : ["
+        std::cerr << linePrefix() << currentTime() << " received unsupported Message : ["
                   << printableReply(msg) << "]" << std::endl;
     }
 }
@@ -300,7 +314,8 @@ bool TrainerAgent::analyzeCycle(const char* msg, const bool by_see_global) {
     if (std::sscanf(msg, "(%127s %ld ", id, &cycle) != 2 &&
         std::sscanf(msg, "(hear (%127[^()]) %ld ", id, &cycle) != 2 &&
         std::sscanf(msg, "(hear %127s %ld ", id, &cycle) != 2) {
-        std::cerr << "trainer: time parse error msg=[" << printableReply(msg) << "]" << std::endl;
+        std::cerr << linePrefix() << "time parse error msg=[" << printableReply(msg) << "]"
+                  << std::endl;
         return false;
     }
     updateCurrentTime(cycle, by_see_global);
@@ -311,7 +326,7 @@ void TrainerAgent::updateCurrentTime(const long cycle, const bool by_see_global)
     const GameTime previous = currentTime();
     if (advanceTime(cycle, M_impl->M_server_cycle_stopped, by_see_global) ==
         TimeStep::ResumedOutOfOrder) {
-        std::cerr << "trainer: server cycle stopped mode:"
+        std::cerr << linePrefix() << "server cycle stopped mode:"
                   << " previous server time is incorrect?? " << previous << " -> " << cycle
                   << std::endl;
     }
@@ -341,8 +356,9 @@ void TrainerAgent::analyzeHear(const char* msg) {
         std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2 &&
         std::sscanf(msg, "(hear (%127[^()]) %ld ", sender, &cycle) != 2 &&
         std::sscanf(msg, "(hear %127s %ld ", sender, &cycle) != 2) {
-        std::cerr << "trainer: " << currentTime() << " *** ERROR *** failed to parse hear sender. ["
-                  << printableReply(msg) << std::endl;
+        std::cerr << linePrefix() << currentTime()
+                  << " *** ERROR *** failed to parse hear sender. [" << printableReply(msg)
+                  << std::endl;
         return;
     }
     if (!std::strcmp(sender, "referee")) {
@@ -355,8 +371,8 @@ void TrainerAgent::analyzeHearReferee(const char* msg) {
     char mode[512];
     if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, mode) != 2 &&
         std::sscanf(msg, "(hear referee %ld %511[^)]", &cycle, mode) != 2) {
-        std::cerr << "trainer: " << currentTime() << " playmode scan error. " << printableReply(msg)
-                  << std::endl;
+        std::cerr << linePrefix() << currentTime() << " playmode scan error. "
+                  << printableReply(msg) << std::endl;
         return;
     }
     if (!M_impl->M_game_mode.update(mode, currentTime())) {
@@ -374,13 +390,13 @@ void TrainerAgent::analyzeInit(const char* msg) {
     const InitReply reply = readInitReply(msg, nullptr);
     if (reply == InitReply::Trainer && sessionBegun()) {
         // The same accept again (a datagram sent twice): the session stands as it is.
-        std::cerr << "trainer: " << currentTime() << " ***WARNING*** ignored a second init reply. "
+        std::cerr << linePrefix() << currentTime() << " ***WARNING*** ignored a second init reply. "
                   << printableReply(msg) << std::endl;
         return;
     }
     if (reply != InitReply::Trainer || startFailed()) {
-        std::cerr << "trainer: Failed to init trainer.. init reply message=[" << quotedReply(msg)
-                  << "]" << std::endl;
+        std::cerr << linePrefix() << "Failed to init trainer.. init reply message=["
+                  << quotedReply(msg) << "]" << std::endl;
         if (sessionBegun()) {
             // No answer to our init: the server's port speaks of a session we do not have.
             failSession();
@@ -411,46 +427,46 @@ void TrainerAgent::analyzeInit(const char* msg) {
 void TrainerAgent::analyzeOK(const char* msg) {
     const GameTime& t = currentTime();
     if (startsWith(msg, "(ok look ")) {
-        std::cout << "trainer: " << t << " recv (ok look ..." << std::endl;
+        std::cout << linePrefix() << t << " recv (ok look ..." << std::endl;
     } else if (startsWith(msg, "(ok check_ball ")) {
-        std::cout << "trainer: " << t << " recv (ok check_ball ..." << std::endl;
+        std::cout << linePrefix() << t << " recv (ok check_ball ..." << std::endl;
     } else if (startsWith(msg, "(ok compression ")) {
         int level = 0;
         if (readCompressionReply(msg, M_config.compression(), &level)) {
-            std::cerr << "trainer: " << t << " set compression level " << level << std::endl;
+            std::cerr << linePrefix() << t << " set compression level " << level << std::endl;
             M_client->setCompressionLevel(level);
         } else if (!isRequestedCompression(M_config.compression())) {
-            std::cerr << "trainer: " << t << " ***ERROR*** compression was not asked for. "
+            std::cerr << linePrefix() << t << " ***ERROR*** compression was not asked for. "
                       << printableReply(msg) << std::endl;
         } else {
-            std::cerr << "trainer: " << t << " ***ERROR*** parse error. " << printableReply(msg)
+            std::cerr << linePrefix() << t << " ***ERROR*** parse error. " << printableReply(msg)
                       << std::endl;
         }
     } else if (startsWith(msg, "(ok eye ") || startsWith(msg, "(ok ear ")) {
-        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << linePrefix() << t << " recv " << printableReply(msg) << std::endl;
     } else if (startsWith(msg, "(ok team_names") &&
                (msg[14] == ')' || ScanReader::isSpace(msg[14]) || msg[14] == '(')) {
         analyzeTeamNames(msg);
     } else if (startsWith(msg, "(ok change_player_type ")) {
         // The server acknowledges the trainer's own type change in this form; it is the
         // only type-change notice a trainer receives.
-        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << linePrefix() << t << " recv " << printableReply(msg) << std::endl;
         analyzeChangePlayerType(msg);
     } else {
-        std::cout << "trainer: " << t << " recv " << printableReply(msg) << std::endl;
+        std::cout << linePrefix() << t << " recv " << printableReply(msg) << std::endl;
     }
 }
 
 void TrainerAgent::analyzeTeamNames(const char* msg) {
-    std::cout << "trainer: " << currentTime() << " recv " << printableReply(msg) << std::endl;
+    std::cout << linePrefix() << currentTime() << " recv " << printableReply(msg) << std::endl;
     std::string left;
     std::string right;
     if (!readTeamNamesReply(msg, &left, &right)) {
-        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. "
+        std::cerr << linePrefix() << currentTime() << " ***ERROR*** parse error. "
                   << printableReply(msg) << std::endl;
     } else if (takeTeamNames(left, right, M_impl->M_visual, M_worldmodel) ==
                TeamNames::Reply::ContradictsSeen) {
-        std::cerr << "trainer: " << currentTime() << ignoredTeamNamesWarning(msg) << std::endl;
+        std::cerr << linePrefix() << currentTime() << ignoredTeamNamesWarning(msg) << std::endl;
     }
 }
 
@@ -476,7 +492,7 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
     if (std::sscanf(msg, " ( ok change_player_type %31[^ ] %ld %ld )", team_name, &unum, &type) !=
             3 ||
         unum < 0 || type < 0 || !fitsInt(unum) || !fitsInt(type)) {
-        std::cerr << "trainer: " << currentTime() << " ***ERROR*** parse error. "
+        std::cerr << linePrefix() << currentTime() << " ***ERROR*** parse error. "
                   << printableReply(msg) << std::endl;
         return;
     }
@@ -498,7 +514,7 @@ void TrainerAgent::analyzeChangePlayerType(const char* msg) {
 
 void TrainerAgent::analyzeError(const char* msg) {
     // Before the session an error answers the init: quoted as the failed-start line quotes it.
-    std::cerr << "trainer: " << currentTime() << " recv "
+    std::cerr << linePrefix() << currentTime() << " recv "
               << (sessionBegun() ? printableReply(msg) : quotedReply(msg)) << std::endl;
     if (!sessionBegun() && !startFailed()) {
         // Only the init has been sent: the server refused it
@@ -509,7 +525,7 @@ void TrainerAgent::analyzeError(const char* msg) {
 }
 
 void TrainerAgent::analyzeWarning(const char* msg) {
-    std::cerr << "trainer: " << currentTime() << " recv " << printableReply(msg) << std::endl;
+    std::cerr << linePrefix() << currentTime() << " recv " << printableReply(msg) << std::endl;
 }
 
 }  // namespace orvik

@@ -359,7 +359,19 @@ TEST(GlobalVisualSensorTest, ToldNamesOverrideLearntOnes) {
     EXPECT_EQ("Herons", sensor.teamNameRight());
 }
 
-// A third team's players are skipped with one error line for the view; the players after them
+// A told name taken back (an empty name) leaves its side without one: the next view names that
+// side as it names a side nobody named.
+TEST(GlobalVisualSensorTest, AnEmptyToldNameLeavesTheSideToTheViews) {
+    GlobalVisualSensor sensor;
+    sensor.setTeamName(orvik::LEFT, "Blue");
+    sensor.setTeamName(orvik::LEFT, "");
+    EXPECT_EQ("|", sensor.teamNameLeft() + "|" + sensor.teamNameRight());
+    EXPECT_EQ("", parseCapture(sensor, view(lettered("OOHH"))));
+    EXPECT_EQ("LLRR", sidesOf(sensor));
+    EXPECT_EQ("Orcas|Herons", sensor.teamNameLeft() + "|" + sensor.teamNameRight());
+    EXPECT_TRUE(sensor.teamNames().isSure(orvik::LEFT));
+}
+
 // are read on, and the view teaches no name.
 TEST(GlobalVisualSensorTest, ThirdTeamIsSkipped) {
     GlobalVisualSensor sensor;

@@ -1,5 +1,6 @@
 #include "orvik/common/logger.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ extern "C" int flock(int fd, int operation) {
 }
 
 namespace {
+
+// The descriptor of this process that holds the file at the path; -1 for none.
+int descriptorOf(const std::string& path) {
+    struct stat file;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int found = -1;
+    if (stat(path.c_str(), &file) == 0) {
+        while (const dirent* entry = readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            struct stat st;
+            if (entry->d_name[0] != '.' && fd != dirfd(dir) && fstat(fd, &st) == 0 &&
+                st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+                found = fd;
+                break;
+            }
+        }
+    }
+    closedir(dir);
+    return found;
+}
 
 class LoggerTest : public testing::Test {
   protected:
@@ -599,6 +621,65 @@ TEST_F(LoggerTest, AStoppedLoggerLetsGoOfItsFileWhenReopened) {
     EXPECT_TRUE(second.open(M_path));
     log.open("");
     std::remove(other.c_str());
+}
+
+// A logger stopped by a failed write closes its file once: after the close (here a failed
+// open), the number that another file takes stays that file's, however the logger is closed or
+// opened next.
+TEST_F(LoggerTest, AStoppedLoggerClosesItsFileOnce) {
+    enum class Next { Destroyed, OpenFails, Opens };
+    const struct {
+        const char* name;
+        Next next;
+    } cases[] = {{"destroyed", Next::Destroyed},
+                 {"an open that fails", Next::OpenFails},
+                 {"an open", Next::Opens}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PwriteFakeReset reset;
+        const std::string other = M_path + ".other";
+        int number = -1;
+        {
+            std::unique_ptr<Logger> log(new Logger);
+            openWithLevel4(*log);
+            number = descriptorOf(M_path);
+            ASSERT_GE(number, 0);
+            g_pwrite.armed = true;
+            g_pwrite.room = 0;
+            {
+                orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+                log->addText(4, "lost");
+                log->flush();
+            }
+            g_pwrite.disarm();
+            ASSERT_FALSE(log->isOpen());
+            EXPECT_FALSE(log->open(""));
+            ASSERT_EQ(-1, fcntl(number, F_GETFD));
+            // Another file takes the number.
+            const int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            if (fd != number) {
+                ASSERT_EQ(number, dup2(fd, number));
+                close(fd);
+            }
+            switch (c.next) {
+                case Next::Destroyed:
+                    log.reset();
+                    break;
+                case Next::OpenFails:
+                    EXPECT_FALSE(log->open(""));
+                    break;
+                case Next::Opens:
+                    EXPECT_TRUE(log->open(M_path));
+                    break;
+            }
+            EXPECT_NE(-1, fcntl(number, F_GETFD));
+        }
+        EXPECT_NE(-1, fcntl(number, F_GETFD));
+        EXPECT_EQ(number, descriptorOf(other));
+        close(number);
+        std::remove(other.c_str());
+    }
 }
 
 // A lock that fails for another cause than another holder (NFS without its lock service, a

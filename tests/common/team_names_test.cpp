@@ -16,7 +16,7 @@ namespace {
 // One step, as a word and its arguments:
 //   "reply L R"  a team-names reply naming the left and the right team ("-": the side unnamed);
 //   "see s N"    a view naming side s ('l' or 'r') N;
-//   "known s N"  the agent knows side s is N.
+//   "known s N"  the agent knows side s is N ("-": an empty name).
 // Each step leaves a word in the log: "taken" or "contradicts" for a reply, the replaced name
 // or "-" for a view, "-" for known.
 std::string run(TeamNames& names, const std::string& step) {
@@ -33,7 +33,7 @@ std::string run(TeamNames& names, const std::string& step) {
         const std::string replaced = names.see(side, b);
         return replaced.empty() ? "-" : replaced;
     }
-    names.setKnown(side, b);
+    names.setKnown(side, named(b));
     return "-";
 }
 
@@ -120,6 +120,11 @@ TEST(TeamNamesTest, RepliesAndViewsSettleTheNames) {
          "taken,taken",
          "Herons|",
          "R-"},
+        {"a reply that names both sides alike leaves the left side without a name",
+         {"reply Gulls Herons", "reply Orcas Orcas"},
+         "taken,taken",
+         "|Orcas",
+         "-R"},
         {"an empty reply changes nothing",
          {"reply Orcas -", "reply - -"},
          "taken,taken",
@@ -140,6 +145,21 @@ TEST(TeamNamesTest, RepliesAndViewsSettleTheNames) {
          "taken,-",
          "|Orcas",
          "-S"},
+        {"an empty known name leaves the side without one",
+         {"known l Blue", "known l -"},
+         "-,-",
+         "|",
+         "--"},
+        {"after an empty known name a view names the side",
+         {"known l Blue", "known l -", "see l Orcas"},
+         "-,-,-",
+         "Orcas|",
+         "S-"},
+        {"after an empty known name a reply names the side",
+         {"known l Blue", "known l -", "reply Orcas -"},
+         "-,-,taken",
+         "Orcas|",
+         "R-"},
         {"a known name replaces a reply's and leaves the other side",
          {"reply Orcas Blue", "known r Orcas"},
          "taken,-",

@@ -174,6 +174,40 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckInTheNameLookup) {
     }
 }
 
+// A signal that comes while the init is on its way (the probe raises SIGTERM inside the init's
+// sendto) waits until the init has gone: the check before the init and its send are one step
+// with the exit signals held back, so none comes between the two. The orderly end follows at
+// once, with the coach's farewell for the init it sent.
+TEST(ExitSignalTest, TheInitGoesOutWithTheExitSignalsHeldBack) {
+    const std::string held = "init send probe: the exit signals are held\n";
+    const struct {
+        const Program* program;
+        std::string err;
+        std::vector<std::string> received;
+    } cases[] = {
+        {&kCoach, held + kCoach.killed_text, {kCoach.init, "(bye)"}},
+        {&kTrainer, held + "trainer: send init\n" + kTrainer.killed_text, {kTrainer.init}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program->name);
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        std::vector<std::string> argv = {"/usr/bin/env",
+                                         std::string("LD_PRELOAD=") + ORVIK_INIT_SEND_PROBE,
+                                         "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
+        const std::vector<std::string> program_argv =
+            commandLine(*c.program, "127.0.0.1", server.port());
+        argv.insert(argv.end(), program_argv.begin(), program_argv.end());
+        ChildProcess child;
+        ASSERT_TRUE(child.start(argv));
+        const ProcessResult r = child.wait(kWait);
+        ASSERT_NO_FATAL_FAILURE(expectKilled(*c.program, r));
+        EXPECT_EQ(c.err, r.err);
+        ASSERT_TRUE(server.settle(kWait));
+        EXPECT_EQ(c.received, server.receivedTexts());
+    }
+}
+
 // Sends one datagram again and again from the server's reply port, from a few threads at once
 // so that the program never finds its queue empty, until it is destroyed. It lasts far longer
 // than any wait of a test (six times kWait), so a program that ends while it runs ended by its
