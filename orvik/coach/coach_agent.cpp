@@ -290,7 +290,8 @@ bool CoachAgent::doSayFreeform(const std::string& message) {
 
 bool CoachAgent::doChangePlayerType(const int unum, const int type) {
     if (!isValidUnum(unum)) {
-        std::cerr << linePrefix() << M_worldmodel.time()
+        // This line's own form: no blank between the team name and "coach: ".
+        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
                   << " doChangePlayerType. Illegal player number = " << unum << std::endl;
         return false;
     }
@@ -398,7 +399,8 @@ bool CoachAgent::analyzeCycle(const char* msg, const bool by_see_global) {
     char id[16];
     long cycle = 0;
     if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
-        std::cerr << linePrefix() << M_worldmodel.time()
+        // This line's own form: no blank after "coach:".
+        std::cerr << M_config.teamName() << " coach:" << M_worldmodel.time()
                   << " ***ERROR*** failed to parse time msg=[" << printableReply(msg) << "]"
                   << std::endl;
         return false;
@@ -416,7 +418,8 @@ void CoachAgent::updateCurrentTime(const long cycle, const bool by_see_global) {
                 cycle, currentTime().stopped());
             break;
         case TimeStep::ResumedOutOfOrder:
-            std::cerr << linePrefix() << "server cycle stopped mode:"
+            // This line's own form: "coach: " without the team name.
+            std::cerr << "coach: server cycle stopped mode:"
                       << " previous server time is incorrect?? " << previous << " -> " << cycle
                       << std::endl;
             dlog.addText(-1, "CYCLE %ld-0 -------------------- return from cycle stop", cycle);

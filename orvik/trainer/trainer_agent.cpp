@@ -303,7 +303,8 @@ void TrainerAgent::parse(const char* msg) {
     } else if (startsWith(msg, "(init ") || startsWith(msg, "(reconnect ")) {
         analyzeInit(msg);
     } else {
-        std::cerr << linePrefix() << currentTime() << " received unsupported Message : ["
+        // This line's own form: no blank after "trainer:".
+        std::cerr << "trainer:" << currentTime() << " received unsupported Message : ["
                   << printableReply(msg) << "]" << std::endl;
     }
 }

@@ -324,8 +324,8 @@ TEST_F(CoachAgentTest, LeavingAStoppedClock) {
 
     agent.parse(view(6).c_str());
     agent.parse(view(6).c_str());
-    EXPECT_EQ(0u, parseErr(view(8)).find("Blue coach: server cycle stopped mode: previous server "
-                                         "time is incorrect?? [6, 2] -> 8\n"));
+    EXPECT_EQ(0u, parseErr(view(8)).find("coach: server cycle stopped mode: previous server time "
+                                         "is incorrect?? [6, 2] -> 8\n"));
     EXPECT_EQ("[8, 0]", timeOf(agent));
 }
 
@@ -566,7 +566,7 @@ TEST_F(CoachAgentTest, DispatcherLines) {
               parseErr("(warning no_such_player)"));
     EXPECT_EQ("Blue coach: [-1, 0] recv (score 10 1 0)\n", parseErr("(score 10 1 0)"));
     EXPECT_EQ("Blue coach: [-1, 0] recv (include x)\n", parseErr("(include x)"));
-    EXPECT_EQ("Blue coach: [-1, 0] ***ERROR*** failed to parse time msg=[(see_global x)]\n",
+    EXPECT_EQ("Blue coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global x)]\n",
               parseErr("(see_global x)"));
     EXPECT_EQ("Blue coach: [-1, 0] Error. failed to parse audio sender. [(hear 0\n",
               parseErr("(hear 0 "));
@@ -696,8 +696,8 @@ TEST_F(CoachAgentTest, TypeChangesAreCheckedAndSentOneByOne) {
         int unum, type;
         const char* err;
     } refused[] = {
-        {0, 1, "Blue coach: [-1, 0] doChangePlayerType. Illegal player number = 0\n"},
-        {12, 1, "Blue coach: [-1, 0] doChangePlayerType. Illegal player number = 12\n"},
+        {0, 1, "Bluecoach: [-1, 0] doChangePlayerType. Illegal player number = 0\n"},
+        {12, 1, "Bluecoach: [-1, 0] doChangePlayerType. Illegal player number = 12\n"},
         {2, -1, "Blue coach: [-1, 0]doChangePlayerType. Illegal player type = -1\n"},
         {2, 18, "Blue coach: [-1, 0]doChangePlayerType. Illegal player type = 18\n"},
     };

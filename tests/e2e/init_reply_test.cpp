@@ -387,7 +387,7 @@ TEST(InitReplyTest, TheServersWordsInASessionAreEscaped) {
          {"(warning " + hostile + ")\n", "(" + hostile + long_tail + ")",
           "(ok team_names (team l Orcas))\n", "(ok ear " + hostile + ")"},
          {"trainer: [0, 0] recv (warning " + escaped + ")",
-          "trainer: [0, 0] received unsupported Message : [(" + escaped + long_tail + ")]",
+          "trainer:[0, 0] received unsupported Message : [(" + escaped + long_tail + ")]",
           view_line, param_line, type_line},
          {"trainer: [0, 0] recv (ok team_names (team l Orcas))",
           "trainer: [0, 0] recv (ok ear " + escaped + ")"}},

@@ -397,7 +397,7 @@ TEST_F(TrainerAgentTest, DispatcherLines) {
         const char* msg;
         std::string err;
     } cases[] = {
-        {"(foo bar)", "trainer: [0, 0] received unsupported Message : [(foo bar)]\n"},
+        {"(foo bar)", "trainer:[0, 0] received unsupported Message : [(foo bar)]\n"},
         {"(score 10 1 0)", "trainer: [0, 0] recv score (score 10 1 0)\n"},
         {"(error unknown_command)", "trainer: [0, 0] recv (error unknown_command)\n"},
         {"(warning no_team_found)", "trainer: [0, 0] recv (warning no_team_found)\n"},
