@@ -23,6 +23,7 @@
 #include "orvik/common/agent_main.h"
 #include "orvik/common/soccer_agent.h"
 #include "orvik/common/system_error.h"
+#include "support/blocked_writes.h"
 #include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
@@ -80,37 +81,6 @@ long writeCalls() {
     const std::string io = orvik_test::readFile("/proc/self/io");
     const std::string::size_type at = io.find("syscw: ");
     return at == std::string::npos ? -1 : std::atol(io.c_str() + at + 7);
-}
-
-// Waits until the thread (a tid of this process) sleeps in the system call; false after
-// kEventWait.
-bool waitUntilThreadIn(long tid, long syscall_number) {
-    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-    const std::string head = std::to_string(syscall_number) + " ";
-    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
-    while (orvik_test::readFile(path).compare(0, head.size(), head) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// A pipe of one page whose writing end is non-blocking and full, as descriptor fd of the
-// child; the reading end is given back.
-int fullNonBlockingPipeAs(const int fd) {
-    int fds[2];
-    if (pipe(fds) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0 ||
-        fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
-        std::_Exit(3);
-    }
-    const std::string page(4096, '.');
-    while (write(fds[1], page.data(), page.size()) > 0) {
-    }
-    while (write(fds[1], ".", 1) > 0) {
-    }
-    if (dup2(fds[1], fd) != fd) std::_Exit(4);
-    close(fds[1]);
-    return fds[0];
 }
 
 // stdio's stderr stays the program's own: freopen on it, a FILE* taken from it and used after
@@ -261,11 +231,12 @@ TEST(AgentMainTest, AWriteThatWaitedForRoomKeepsErrno) {
             endChildAfterTheWait();
             if (!c.synced) std::ios_base::sync_with_stdio(false);
             const int out = dup(2);
-            const int reader = fullNonBlockingPipeAs(c.fd);
+            const int reader = orvik_test::fullNonBlockingPipeAs(c.fd);
+            if (reader < 0) std::_Exit(3);
             const long main_tid = syscall(SYS_gettid);
             std::thread drain([&] {
                 // The program waits for room before anything is read.
-                if (!waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
+                if (!orvik_test::waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
                 char buffer[4096];
                 while (read(reader, buffer, sizeof(buffer)) > 0) {
                 }

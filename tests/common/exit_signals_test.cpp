@@ -30,6 +30,7 @@
 #include "orvik/common/soccer_agent.h"
 #include "orvik/common/system_error.h"
 #include "orvik/game_time.h"
+#include "support/blocked_writes.h"
 #include "support/event_wait.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
@@ -84,19 +85,6 @@ void installRecorderWithoutWatchdog() {
     sigprocmask(SIG_BLOCK, &alarm, nullptr);
 }
 
-// Waits until the thread (a tid of this process) sleeps in the system call; false after
-// kEventWait.
-bool waitUntilThreadIn(long tid, long syscall_number) {
-    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-    const std::string head = std::to_string(syscall_number) + " ";
-    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
-    while (orvik_test::readFile(path).compare(0, head.size(), head) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // The guard holds the three and the watchdog's back, nested guards included; when it goes they
 // come in: the first is recorded, the second takes the hard end.
 TEST(ExitSignalRecorderTest, TheGuardHoldsTheSignalsAndTheWatchdogsBackUntilItEnds) {
@@ -137,7 +125,7 @@ TEST(ExitSignalRecorderTest, TheRecorderResumesAnInterruptedCall) {
         const long reader_tid = syscall(SYS_gettid);
         std::thread other([&] {
             // Once the reader waits in its read, the signal; once recorded, the byte.
-            if (!waitUntilThreadIn(reader_tid, SYS_read)) std::_Exit(5);
+            if (!orvik_test::waitUntilThreadIn(reader_tid, SYS_read)) std::_Exit(5);
             pthread_kill(reader, SIGTERM);
             const auto deadline = std::chrono::steady_clock::now() + kEventWait;
             while (orvik::recordedExitSignal() == 0) {
@@ -624,7 +612,7 @@ TEST(ExitSignalRecorderTest, EachExitSignalEndsTheLoopsWaitAtOnce) {
                 const pthread_t loop = pthread_self();
                 const long loop_tid = syscall(SYS_gettid);
                 std::thread other([&] {
-                    if (!waitUntilThreadIn(loop_tid, SYS_pselect6)) std::_Exit(5);
+                    if (!orvik_test::waitUntilThreadIn(loop_tid, SYS_pselect6)) std::_Exit(5);
                     pthread_kill(loop, sig);
                 });
                 client.run(&agent);
@@ -842,28 +830,18 @@ class ErrorPrintingAgent : public orvik::SoccerAgent {
 TEST(ExitSignalRecorderTest, AFullNonBlockingStandardErrorIsWaitedFor) {
     const auto child = [] {
         const int report = dup(2);
-        int fds[2];
-        if (report < 0 || pipe(fds) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0 ||
-            fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
-            std::_Exit(3);
-        }
-        const std::string page(4096, '.');
-        while (write(fds[1], page.data(), page.size()) > 0) {
-        }
-        while (write(fds[1], ".", 1) > 0) {
-        }
-        if (dup2(fds[1], 2) != 2) std::_Exit(4);
-        close(fds[1]);
+        const int reading_end = report < 0 ? -1 : orvik_test::fullNonBlockingPipeAs(2);
+        if (reading_end < 0) std::_Exit(3);
         const long main_tid = syscall(SYS_gettid);
         std::string text;
         std::thread reader([&] {
             // The program waits for room before anything is read.
-            if (!waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
+            if (!orvik_test::waitUntilThreadIn(main_tid, SYS_poll)) std::_Exit(5);
             char buffer[4096];
             const auto deadline = std::chrono::steady_clock::now() + kEventWait;
             while (text.find("cerr\n") == std::string::npos) {
                 if (std::chrono::steady_clock::now() >= deadline) std::_Exit(6);
-                const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+                const ssize_t n = read(reading_end, buffer, sizeof(buffer));
                 if (n <= 0) std::_Exit(7);
                 text.append(buffer, static_cast<std::size_t>(n));
             }
