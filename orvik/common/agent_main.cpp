@@ -19,6 +19,7 @@
 #include "orvik/common/basic_client.h"
 #include "orvik/common/exit_signals.h"
 #include "orvik/common/soccer_agent.h"
+#include "orvik/common/system_error.h"
 
 namespace orvik {
 
@@ -240,7 +241,7 @@ class WatchedOutput : public std::streambuf {
         // Standard error that fails in turn goes bad the same way: nothing more is tried.
         std::cerr << (prefix.empty() ? std::string(M_program) + ": " : prefix)
                   << "***ERROR*** standard output could not be written: "
-                  << (err != 0 ? std::strerror(err) : "unknown error") << std::endl;
+                  << systemReason(err) << std::endl;
     }
 
     std::ostream& M_stream;
@@ -267,7 +268,7 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
     if (!installExitSignalRecorder(killed_line)) {
         const int err = errno;
         std::cerr << source << ": " << line
-                  << ": could not set signal handler: " << std::strerror(err) << std::endl;
+                  << ": could not set signal handler: " << systemReason(err) << std::endl;
         std::exit(1);
     }
     // SIGPIPE and SIGXFSZ are ignored now: a write that fails comes back with its error.

@@ -9,6 +9,10 @@ namespace orvik {
 // waited for). errno is left as it was.
 void printSystemError(const char* call);
 
+// The system's reason for an error number: strerror's text, or "unknown error" for 0 (a call
+// that failed without saying why).
+const char* systemReason(int err);
+
 }  // namespace orvik
 
 #endif

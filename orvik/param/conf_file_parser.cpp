@@ -2,12 +2,12 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "orvik/common/printable_text.h"
+#include "orvik/common/system_error.h"
 #include "orvik/param/param_map.h"
 
 namespace orvik {
@@ -43,9 +43,6 @@ bool readGroupPrefix(const std::string& line, std::string* group, std::string* r
     *rest = line.substr(pos);
     return true;
 }
-
-// The system's reason of a failed call, from its errno (0 when the call gave none).
-const char* systemReason(const int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
 
 // std::getline with errno cleared first, so that a read that fails leaves its own reason.
 bool readLine(std::istream& in, std::string* line) {
