@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/player_param.h"
 #include "orvik/types.h"
 
@@ -22,7 +23,7 @@ std::ostream& CoachInitCommand::toStr(std::ostream& os) const {
     if (!M_coach_name.empty()) {
         os << " " << M_coach_name;
     }
-    return os << " (version " << M_version << "))";
+    return os << " (version " << clientVersionText(M_version) << "))";
 }
 
 std::ostream& CoachByeCommand::toStr(std::ostream& os) const { return os << "(bye)"; }

@@ -1,5 +1,6 @@
 #include "orvik/common/agent_support.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -60,7 +61,8 @@ bool checkAgentOptions(const double version, const std::string& team_name, const
         supported << std::fixed << std::setprecision(1) << " (the " << program
                   << " supports versions from " << MIN_CLIENT_VERSION << " to below "
                   << CLIENT_VERSION_LIMIT << ")";
-        std::cerr << "Unsupported client version: " << version << supported.str() << std::endl;
+        std::cerr << "Unsupported client version: " << clientVersionText(version) << supported.str()
+                  << std::endl;
         return false;
     }
     if (!isSafeTeamName(team_name)) {
@@ -110,6 +112,13 @@ TimeStep advanceAgentTime(GameTime* current, const long cycle, const bool clock_
     }
     current->assign(cycle, 0);
     return cycle == previous ? TimeStep::SameCycle : TimeStep::NewCycle;
+}
+
+std::string clientVersionText(const double version) {
+    // Room for the longest shortest form of a double ("-2.2250738585072014e-308").
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), version);
+    return std::string(text, written.ptr);
 }
 
 bool isSupportedClientVersion(const double version) {

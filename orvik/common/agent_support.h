@@ -69,6 +69,10 @@ constexpr double CLIENT_VERSION_LIMIT = 14.0;
 // MIN_CLIENT_VERSION <= version < CLIENT_VERSION_LIMIT (NaN and the infinities fail).
 bool isSupportedClientVersion(const double version);
 
+// A protocol version as the init and the refusal write it: the shortest text that reads back
+// as the same double (13.0 as "13", 13.99999 as "13.99999", never rounded to fewer digits).
+std::string clientVersionText(const double version);
+
 // True for a compression level the agents ask the server for: 1 to 9 (0 asks for none).
 inline bool isRequestedCompression(const int level) { return 1 <= level && level <= 9; }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "orvik/common/agent_support.h"
 #include "orvik/common/player_param.h"
 
 namespace orvik {
@@ -73,7 +74,7 @@ const char* playModeName(PlayMode mode) {
 }  // namespace
 
 std::ostream& TrainerInitCommand::toStr(std::ostream& os) const {
-    return os << "(init (version " << M_version << "))";
+    return os << "(init (version " << clientVersionText(M_version) << "))";
 }
 
 std::ostream& TrainerCheckBallCommand::toStr(std::ostream& os) const {

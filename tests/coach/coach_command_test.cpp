@@ -57,6 +57,9 @@ TEST_F(CoachCommandTest, TextsRefusalsKindsAndNames) {
          "(init Blue Coach_base (version 13))", "", 0, "init"},
         {"init 9.5", [] { return new CoachInitCommand("Blue", 9.5, ""); },
          "(init Blue (version 9.5))", "", 0, "init"},
+        // The version as the option holds it: six significant digits would give 14.
+        {"init 13.99999", [] { return new CoachInitCommand("Blue", 13.99999, ""); },
+         "(init Blue (version 13.99999))", "", 0, "init"},
         {"bye", [] { return new CoachByeCommand; }, "(bye)", "", 1, "bye"},
         {"check_ball", [] { return new CoachCheckBallCommand; }, "(check_ball)", "", 2,
          "check_ball"},

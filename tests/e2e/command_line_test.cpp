@@ -230,6 +230,24 @@ TEST(CoachCommandLineTest, TheDebugSwitchTakesItsWord) {
     }
 }
 
+// The init names the version as the option holds it: 13.99999 is taken (it is below 14), and
+// written to six significant digits it would be the 14 that both programs refuse.
+TEST_P(CommandLineTest, TheInitNamesTheVersionAsGiven) {
+    const Program& program = *GetParam();
+    std::string init = program.init;
+    init.replace(init.find("(version 13)"), 12, "(version 13.99999)");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(programArgs(program, server, {"--version", "13.99999"})));
+    ASSERT_TRUE(server.expect("^" + StandInServer::literal(init) + "$", kWait))
+        << child.currentErr();
+    ASSERT_TRUE(server.send(program.init_reply));
+    ASSERT_TRUE(server.expect(StandInServer::literal("(eye on)"), kWait)) << child.currentErr();
+    ASSERT_TRUE(server.send(program.time_over));
+    const ProcessResult r = child.wait(kWait);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(0, r.exit_status) << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CommandLineTest, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<const Program*>& info) {
                              return std::string(info.param->name);

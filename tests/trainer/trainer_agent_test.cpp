@@ -565,6 +565,7 @@ TEST(TrainerAgentInitTest, VersionRange) {
         {"1.0", true, ""},
         {"13.99", true, ""},
         {"14.0", false, "Unsupported client version: 14"},
+        {"14.0000001", false, "Unsupported client version: 14.0000001"},
         {"0.5", false, "Unsupported client version: 0.5"},
         {"nan", false, "Unsupported client version: nan"},
         {"-nan", false, "Unsupported client version: -nan"},

@@ -48,6 +48,8 @@ TEST_F(TrainerCommandTest, TextsKindsAndNames) {
         {"init 13", [] { return new TrainerInitCommand(13.0); }, "(init (version 13))", 0, "init"},
         {"init 12.5", [] { return new TrainerInitCommand(12.5); }, "(init (version 12.5))", 0,
          "init"},
+        {"init 13.9999999999", [] { return new TrainerInitCommand(13.9999999999); },
+         "(init (version 13.9999999999))", 0, "init"},
         {"check_ball", [] { return new TrainerCheckBallCommand; }, "(check_ball)", 1, "check_ball"},
         {"look", [] { return new TrainerLookCommand; }, "(look)", 2, "look"},
         {"team_names", [] { return new TrainerTeamNamesCommand; }, "(team_names)", 3, "team_names"},
