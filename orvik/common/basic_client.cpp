@@ -254,6 +254,14 @@ int BasicClient::recvMessage() {
 }
 
 int BasicClient::sendMessage(const char* msg) {
+    const int n = sendMessageQuietly(msg);
+    if (n < 0) {
+        printSystemError("sendto");
+    }
+    return n;
+}
+
+int BasicClient::sendMessageQuietly(const char* msg) {
     if (!M_socket || M_socket->fd() < 0) {
         return 0;
     }
@@ -264,10 +272,10 @@ int BasicClient::sendMessage(const char* msg) {
         if (M_compressed_text.empty()) {
             return 0;
         }
-        return M_socket->send(M_compressed_text.data(),
-                              static_cast<unsigned int>(M_compressed_text.size()));
+        return M_socket->sendDatagramPacketQuietly(
+            M_compressed_text.data(), static_cast<unsigned int>(M_compressed_text.size()));
     }
-    return M_socket->send(msg, len);
+    return M_socket->sendDatagramPacketQuietly(msg, len);
 }
 
 void BasicClient::closeConnection() {

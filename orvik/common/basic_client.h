@@ -90,8 +90,13 @@ class BasicClient {
     // wake-up, which follows at once. Outside the loop no budget applies.
     int recvMessage();
 
-    // Sends the text with its NUL as one datagram; what the socket returned, or 0.
+    // Sends the text with its NUL as one datagram (framed at the current level); what the
+    // socket returned, or 0. A failed send is reported ("sendto: " and the reason).
     int sendMessage(const char* msg);
+    // The same without a report, for a send with the exit signals held (exit_signals.h): on -1
+    // errno says why, and the caller reports it (printSystemError("sendto")) once the hold has
+    // ended. Without a compression level it makes no call but sendto.
+    int sendMessageQuietly(const char* msg);
 
     // Clears the alive flag and closes the socket at once, so that whatever the server sends
     // from now on finds the port closed (the server then lets the client go). Sends and

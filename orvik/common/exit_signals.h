@@ -45,7 +45,8 @@
 //     and after one before the init no init is sent (the start then has no session, so no
 //     farewell). The check before the init and the init's send are one step with the signals
 //     held back (SoccerAgent::sendInitUnlessStopped): one that comes meanwhile is let in once
-//     the init has gone, and the farewell follows it. The orderly end follows. Keeps
+//     the init has gone, and the farewell follows it; the line of a send that failed comes
+//     after the hold, where a signal can end its wait. The orderly end follows. Keeps
 //     everything. In this phase and the next two, a call that does not come back in time is
 //     cut short by the hard end.
 // in the loop
@@ -118,6 +119,12 @@ void setExitSignalFarewell(void (*farewell)(void*), void* context);
 // Holds the three signals and the watchdog's back for its lifetime and then restores the
 // previous mask, so that a step such as "clear the alive flag and say goodbye" is never cut in
 // two by a handler, nor done twice by the hard end. Async-signal-safe (sigprocmask only).
+//
+// The rule of every hold (this guard and ExitSignalWindow's): nothing that can wait runs while
+// the signals are held, since neither an exit signal nor the watchdog could end that wait. No
+// write to a standard stream or a file, no lock, no system call but the one datagram's sendto,
+// the socket's close and the mask's own. A step under the hold that fails keeps its reason and
+// prints its line once the hold has ended.
 class ExitSignalGuard {
   private:
     sigset_t M_saved;  // the mask before the guard
@@ -133,7 +140,8 @@ class ExitSignalGuard {
 
 // The event loop's side of the rule: hold() before the loop's check keeps the three signals
 // out until the wait, which lets them in with waitMask(); release() after the wait lets them
-// in again while the loop handles what it found. The mask the window releases to, and puts
+// in again while the loop handles what it found. Between the two the loop only reads the clock
+// (the rule of every hold, above). The mask the window releases to, and puts
 // back when it goes, is the calling thread's at construction. Without a recorder it changes
 // nothing and waitMask() is null.
 class ExitSignalWindow {

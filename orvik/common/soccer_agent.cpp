@@ -1,10 +1,12 @@
 #include "orvik/common/soccer_agent.h"
 
 #include <cassert>
+#include <cerrno>
 #include <iostream>
 
 #include "orvik/common/basic_client.h"
 #include "orvik/common/exit_signals.h"
+#include "orvik/common/system_error.h"
 #include "orvik/param/cmd_line_parser.h"
 
 namespace orvik {
@@ -50,14 +52,35 @@ void SoccerAgent::abandonStart() {
 }
 
 SoccerAgent::InitSend SoccerAgent::sendInitUnlessStopped(const std::string& init) {
-    // Held from the check through the send: a signal between the two would be recorded with
-    // the init still to go.
-    ExitSignalGuard guard;
-    if (recordedExitSignal() != 0) {
-        abandonStart();
-        return InitSend::Stopped;
+    int sent = 0;
+    int send_errno = 0;
+    {
+        // Held from the check through the send: a signal between the two would be recorded
+        // with the init still to go. Only the datagram goes out under the hold; its failure's
+        // line waits for the signals to be let in, since standard error may block.
+        ExitSignalGuard guard;
+        if (recordedExitSignal() != 0) {
+            abandonStart();
+            return InitSend::Stopped;
+        }
+        if (M_client) {
+            sent = M_client->sendMessageQuietly(init.c_str());
+            send_errno = errno;
+        }
+        // No init went out, so no farewell is owed: a hard end while the lines below wait
+        // says none.
+        if (sent <= 0) {
+            abandonStart();
+        }
     }
-    return M_client && M_client->sendMessage(init.c_str()) > 0 ? InitSend::Sent : InitSend::Failed;
+    if (sent > 0) {
+        return InitSend::Sent;
+    }
+    if (sent < 0) {
+        errno = send_errno;
+        printSystemError("sendto");
+    }
+    return InitSend::Failed;
 }
 
 void SoccerAgent::failStart(const std::string& reason) {

@@ -89,17 +89,20 @@ class SoccerAgent {
     enum class InitSend {
         Stopped,  // an exit signal had come: no init went out, and the start is abandoned
         Sent,     // the init went out
-        Failed,   // the client could not send it (its line says why)
+        Failed,   // the client could not send it (its line says why); the start is abandoned,
+                  // for the agent's failStart to say so
     };
 
-    // The start's last step: the init (a whole message, sent as the client sends any) goes out
-    // unless an exit signal has come (one during the name lookup, say), since the server would
-    // hold a client for a program that is leaving; after a signal the start is abandoned, for
-    // the orderly end to follow. The check and the send are one step, with the exit signals
+    // The start's last step: the init (a whole message, framed as the client frames any) goes
+    // out unless an exit signal has come (one during the name lookup, say), since the server
+    // would hold a client for a program that is leaving; after a signal the start is abandoned,
+    // for the orderly end to follow. The check and the send are one step, with the exit signals
     // held back (ExitSignalGuard): a signal that comes meanwhile is let in once the init has
-    // gone, and the orderly end that follows says the farewell. Prints nothing but the client's
-    // line of a failed send, so the agent prints its own lines after it, with the signals let
-    // in again.
+    // gone, and the orderly end that follows says the farewell. Under the hold only the
+    // datagram is sent (BasicClient::sendMessageQuietly); a failed send's line ("sendto: " and
+    // the reason) is printed once the signals are let in again, so that a standard error that
+    // blocks cannot keep them out. It prints nothing else, and the agent prints its own lines
+    // after it.
     InitSend sendInitUnlessStopped(const std::string& init);
 
     // Ends a start whose init a port for another kind of client accepted (answered, see

@@ -409,6 +409,118 @@ TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
     }
 }
 
+// The program's command line run with the sendto that refuses the init (EPERM, as a firewall's
+// rule does), with the extra options at its end.
+std::vector<std::string> withTheInitRefused(const Program& program, int port,
+                                            const std::vector<std::string>& extra) {
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     std::string("LD_PRELOAD=") + ORVIK_REFUSED_INIT_SEND,
+                                     "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
+    const std::vector<std::string> program_argv = commandLine(program, "127.0.0.1", port, extra);
+    argv.insert(argv.end(), program_argv.begin(), program_argv.end());
+    return argv;
+}
+
+// An init that cannot be sent ends the start at once with the send's line and the agent's, and
+// status 1: it waits neither for the silence limit (an hour here) nor for a reply.
+TEST(ExitSignalTest, AnInitThatCannotBeSentEndsTheStartAtOnce) {
+    const std::string sendto = "sendto: Operation not permitted\n";
+    for (const Program* program : kPrograms) {
+        SCOPED_TRACE(program->name);
+        StandInServer server;
+        ASSERT_TRUE(server.start());
+        const std::string no_session = "***ERROR*** no session with the server at host 127.0.0.1 "
+                                       "port " +
+                                       std::to_string(server.port()) +
+                                       ": the init could not be sent\n";
+        const bool coach = program == &kCoach;
+        const std::string err =
+            coach ? sendto + "Orcas coach: Failed to init coach...\nExit ...\nOrcas coach: " +
+                        no_session
+                  : sendto + "trainer: Failed to init...\nExit.\ntrainer: " + no_session;
+        const ProcessResult r = orvik_test::runProcess(
+            withTheInitRefused(*program, server.port(), {"--server_wait_seconds", "3600"}),
+            kWait);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(0, r.term_signal);
+        EXPECT_EQ(1, r.exit_status);
+        EXPECT_EQ(err, r.err);
+        EXPECT_EQ(coach ? "" : "failed to send command [" + std::string(program->init) + "]\n",
+                  r.out);
+        ASSERT_TRUE(server.settle(kWait));
+        EXPECT_TRUE(server.receivedTexts().empty());
+    }
+}
+
+// A pipe of one page that the test never reads, its writing end non-blocking and full: a write
+// to it fails with EAGAIN, and the programs wait for room.
+class FullNonBlockingPipe {
+  public:
+    FullNonBlockingPipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        M_read = fds[0];
+        M_write = fds[1];
+        if (fcntl(M_write, F_SETPIPE_SZ, 4096) < 0 || fcntl(M_write, F_SETFL, O_NONBLOCK) != 0) {
+            ADD_FAILURE() << "the pipe cannot be made non-blocking at one page";
+        }
+        const std::string page(4096, '.');
+        while (write(M_write, page.data(), page.size()) > 0) {
+        }
+        while (write(M_write, ".", 1) > 0) {
+        }
+        if (errno != EAGAIN) ADD_FAILURE() << "the pipe is not full";
+    }
+    ~FullNonBlockingPipe() {
+        if (M_write >= 0) close(M_write);
+        if (M_read >= 0) close(M_read);
+    }
+    FullNonBlockingPipe(const FullNonBlockingPipe&) = delete;
+    FullNonBlockingPipe& operator=(const FullNonBlockingPipe&) = delete;
+
+    int writer() const { return M_write; }
+
+  private:
+    int M_read = -1;
+    int M_write = -1;
+};
+
+// The line of an init that could not be sent waits for room in a standard error that nobody
+// reads, a full pipe that blocks or a full non-blocking one; an exit signal still ends the
+// program, with status 1 (the watchdog cuts the wait short), and no farewell for the init that
+// never went out. The line is printed once the exit signals are let in again.
+TEST(ExitSignalTest, ASignalEndsAProgramWhoseFailedInitsLineWaits) {
+    for (const bool blocking : {true, false}) {
+        for (const Program* program : kPrograms) {
+            SCOPED_TRACE(program->name + std::string(blocking ? ", blocking" : ", non-blocking"));
+            const orvik_test::TemporaryFolder folder("orvik_signal_e2e_");
+            ASSERT_FALSE(folder.path().empty());
+            const UnreadOutput errors(folder, "errors");
+            const FullNonBlockingPipe pipe;
+            StandInServer server;
+            ASSERT_TRUE(server.start());
+            std::vector<std::string> argv = withTheInitRefused(*program, server.port(), {});
+            ChildProcess::Streams streams;
+            if (blocking) {
+                ASSERT_TRUE(errors.fill());
+                argv = into(errors, kErrors, argv);
+            } else {
+                streams.err = pipe.writer();
+            }
+            ChildProcess child;
+            ASSERT_TRUE(child.start(argv, streams));
+            ASSERT_TRUE(waitUntilBlockedIn(child.pid(), blocking ? SYS_write : SYS_poll, kWait));
+            const ProcessResult r = endBySignals(child, {SIGTERM});
+            ASSERT_NO_FATAL_FAILURE(expectEndedByTheSignal(r));
+            ASSERT_TRUE(server.settle(kWait));
+            EXPECT_TRUE(server.receivedTexts().empty());
+        }
+    }
+}
+
 // A SIGALRM that is not the watchdog's (kill -ALRM, an alarm() of other code) leaves the
 // program running: it still answers, and the game's end ends it with status 0.
 TEST(ExitSignalTest, ASigalrmFromElsewhereLeavesTheProgramRunning) {
