@@ -26,10 +26,11 @@ inline bool fitsInt(const long value) { return INT_MIN <= value && value <= INT_
 // configuration-file option (config_option, described by config_description), parsed from the
 // command line; with help, the help of both maps on standard output and false. Otherwise the
 // named file fills agent_map, then the command line does (so it wins), and the result is true,
-// unless the named file cannot be opened or read to its end or an option refused a value on
-// the command line (its line says which, see reportRefusedValue). A value the file gives that
-// its option refuses has its lines, the option keeps its previous value, and the result stays
-// true.
+// unless the named file cannot be opened or read to its end (a line longer than
+// ConfFileParser::MAX_LINE_LENGTH or a file longer than ConfFileParser::MAX_FILE_LENGTH is not
+// read past its bound, and stops the program as well) or an option refused a value on the
+// command line (its line says which, see reportRefusedValue). A value the file gives that its
+// option refuses has its lines, the option keeps its previous value, and the result stays true.
 bool readAgentOptions(CmdLineParser& cmd_parser, const char* config_option,
                       const char* config_description, ParamMap& agent_map);
 

@@ -44,10 +44,39 @@ bool readGroupPrefix(const std::string& line, std::string* group, std::string* r
     return true;
 }
 
-// std::getline with errno cleared first, so that a read that fails leaves its own reason.
-bool readLine(std::istream& in, std::string* line) {
-    errno = 0;
-    return static_cast<bool>(std::getline(in, *line));
+// How readLine ended.
+enum class LineRead {
+    Line,      // a line, to its '\n' or to the end of the file
+    NoLine,    // the end of the file or a failed read (badbit) before the line ended
+    LongLine,  // the line passed ConfFileParser::MAX_LINE_LENGTH
+    LongFile,  // the file passed ConfFileParser::MAX_FILE_LENGTH
+};
+
+// std::getline within the bounds; *file_length counts the bytes of the file read so far. It
+// reads one character at a time through istream::get, which turns the exception of a failed
+// read into badbit, and clears errno before each, so that a read that fails leaves its own
+// reason.
+LineRead readLine(std::istream& in, std::string* line, std::size_t* file_length) {
+    line->clear();
+    bool any = false;
+    char c = 0;
+    for (;;) {
+        errno = 0;
+        if (!in.get(c)) {
+            return any && !in.bad() ? LineRead::Line : LineRead::NoLine;
+        }
+        any = true;
+        if (++*file_length > ConfFileParser::MAX_FILE_LENGTH) {
+            return LineRead::LongFile;
+        }
+        if (c == '\n') {
+            return LineRead::Line;
+        }
+        if (line->length() == ConfFileParser::MAX_LINE_LENGTH) {
+            return LineRead::LongLine;
+        }
+        line->push_back(c);
+    }
 }
 
 }  // namespace
@@ -69,7 +98,9 @@ bool ConfFileParser::parse(ParamMap& param_map) {
 
     std::string line;
     int line_count = 0;
-    while (readLine(fin, &line)) {
+    std::size_t file_length = 0;
+    LineRead read = LineRead::NoLine;
+    while ((read = readLine(fin, &line, &file_length)) == LineRead::Line) {
         ++line_count;
 
         const std::string::size_type first = line.find_first_not_of(" \t");
@@ -112,12 +143,21 @@ bool ConfFileParser::parse(ParamMap& param_map) {
         }
     }
 
-    // A file that opens but cannot be read (a directory) stops as one that cannot be opened.
-    if (!fin.eof()) {
+    // A file that opens but cannot be read (a directory) or passes a bound stops as one that
+    // cannot be opened.
+    if (read != LineRead::NoLine || !fin.eof()) {
         const int err = errno;
         std::cerr << "***ERROR*** ConfFileParser. "
-                  << "Parser did not reach the end of file. [" << printable(M_file_path)
-                  << "]: " << systemReason(err) << std::endl;
+                  << "Parser did not reach the end of file. [" << printable(M_file_path) << "]: ";
+        if (read == LineRead::LongLine) {
+            std::cerr << "line " << line_count + 1 << " is longer than " << MAX_LINE_LENGTH
+                      << " bytes";
+        } else if (read == LineRead::LongFile) {
+            std::cerr << "the file is longer than " << MAX_FILE_LENGTH << " bytes";
+        } else {
+            std::cerr << systemReason(err);
+        }
+        std::cerr << std::endl;
         return false;
     }
 

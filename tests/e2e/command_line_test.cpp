@@ -94,8 +94,8 @@ std::string emptyTextRefused(const std::string& name) {
 
 // A value the command line gives that its option refuses, a valued option without its value
 // ("--NAME=" included, whatever the option's type) and a configuration file that cannot be opened
-// or read (a directory) each end the program with status 1 before it connects: it never reaches
-// a server at the port it would otherwise have kept.
+// or read (a directory, or a device without an end read to a bound) each end the program with
+// status 1 before it connects: it never reaches a server at the port it would otherwise have kept.
 TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
     const std::string missing = folder.file("abc");
     const std::string config_name = GetParam()->config_option + 2;
@@ -128,6 +128,9 @@ TEST_P(CommandLineTest, ARefusalOnTheCommandLineStopsBeforeConnecting) {
         {{GetParam()->config_option, folder.path()},
          "***ERROR*** ConfFileParser. Parser did not reach the end of file. [" + folder.path() +
              "]: Is a directory\n"},
+        {{GetParam()->config_option, "/dev/zero"},
+         "***ERROR*** ConfFileParser. Parser did not reach the end of file. [/dev/zero]: line 1 "
+         "is longer than 65536 bytes\n"},
     };
     if (GetParam() == &orvik_test::kSignalCoach) {
         cases.push_back({{"--log_dir=", "--debug"}, emptyTextRefused("log_dir")});

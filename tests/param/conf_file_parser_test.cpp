@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -54,6 +55,19 @@ class ConfFile : public testing::Test {
         return captured.err();
     }
 };
+
+// Comment and empty lines of n bytes in all, each well within the line bound.
+std::string commentLines(std::size_t n) {
+    std::string lines;
+    while (n > 0) {
+        const std::size_t length = std::min<std::size_t>(n, 1000);
+        lines += std::string(length - 1, '#') + "\n";
+        n -= length;
+    }
+    return lines;
+}
+
+const char* const kNoEnd = "***ERROR*** ConfFileParser. Parser did not reach the end of file.";
 
 }  // namespace
 
@@ -230,8 +244,76 @@ TEST_F(ConfFile, AFileThatCannotBeReadGivesTheReason) {
         ConfFileParser parser(c.path, ":=", "");
         orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
         EXPECT_FALSE(parser.parse(map));
-        const std::string head =
-            "***ERROR*** ConfFileParser. Parser did not reach the end of file.";
-        EXPECT_EQ(captured.err(), head + " [" + c.shown + "]: Is a directory\n");
+        EXPECT_EQ(captured.err(), std::string(kNoEnd) + " [" + c.shown + "]: Is a directory\n");
+    }
+}
+
+// A line or a file past its bound stops the reading there, as a file that cannot be read: the
+// lines before stay applied, the line being read is not, and one line says which bound.
+TEST_F(ConfFile, AFilePastABoundStopsThere) {
+    const std::size_t line_bound = ConfFileParser::MAX_LINE_LENGTH;
+    const std::size_t file_bound = ConfFileParser::MAX_FILE_LENGTH;
+    // "port 2" padded with spaces to n bytes, so that any part of it given would set port.
+    const auto longPort = [](std::size_t n) { return "port 2" + std::string(n - 6, ' '); };
+    const std::string head = "port 1\n# a comment\n";
+    const struct {
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {head + longPort(line_bound + 1) + "\nratio 0.5\n", "line 3 is longer than 65536 bytes"},
+        {head + longPort(line_bound + 1), "line 3 is longer than 65536 bytes"},
+        // The CR of a CR line end is the line's.
+        {head + longPort(line_bound) + "\r\nratio 0.5\n", "line 3 is longer than 65536 bytes"},
+        {head + commentLines(file_bound - head.length()) + "port 2\nratio 0.5\n",
+         "the file is longer than 1048576 bytes"},
+        {head + commentLines(file_bound - head.length() - 3) + "port 2\n",
+         "the file is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        port = 0;
+        ratio = 0.0;
+        write(c.content);
+        EXPECT_EQ(parse(":=", "", false), std::string(kNoEnd) + " [" + M_path + "]: " + c.reason +
+                                              "\n");
+        EXPECT_EQ(port, 1);
+        EXPECT_DOUBLE_EQ(ratio, 0.0);
+    }
+}
+
+// A line and a file of exactly their bounds are read whole, with or without the last line end.
+TEST_F(ConfFile, ALineAndAFileOfExactlyTheBoundsAreRead) {
+    const std::size_t line_bound = ConfFileParser::MAX_LINE_LENGTH;
+    const std::string long_name(line_bound - 5, 'n');
+    const std::string head = "port 1\nname " + long_name + "\n";
+    for (const std::string tail : {"ratio 0.5\n", "ratio 0.5"}) {
+        SCOPED_TRACE(tail);
+        name.clear();
+        ratio = 0.0;
+        const std::size_t rest = ConfFileParser::MAX_FILE_LENGTH - head.length() - tail.length();
+        write(head + commentLines(rest) + tail);
+        EXPECT_EQ(parse(), "");
+        EXPECT_EQ(port, 1);
+        EXPECT_EQ(name, long_name);
+        EXPECT_DOUBLE_EQ(ratio, 0.5);
+    }
+}
+
+// A device without an end is read to a bound only: one without line ends to the line's, one of
+// random bytes (a line end every few hundred) to the file's.
+TEST_F(ConfFile, ADeviceWithoutAnEndIsReadToABound) {
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "line 1 is longer than 65536 bytes"},
+        {"/dev/urandom", "the file is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ConfFileParser parser(c.path, ":=", "");
+        orvik_test::CapturedOutput captured(orvik_test::CapturedOutput::Err);
+        EXPECT_FALSE(parser.parse(map));
+        EXPECT_EQ(captured.err(), std::string(kNoEnd) + " [" + c.path + "]: " + c.reason + "\n");
     }
 }
