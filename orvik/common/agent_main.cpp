@@ -27,6 +27,20 @@ namespace {
 
 void finalizeAgent(void* agent) { static_cast<SoccerAgent*>(agent)->finalize(); }
 
+// The agent's finalize as the hard end's farewell while the registration lives: made after the
+// client and gone before it on every way out (a return, a throw from the agent), so that no
+// later signal has the agent read a client that is gone.
+class FarewellRegistration {
+  public:
+    explicit FarewellRegistration(SoccerAgent& agent) {
+        setExitSignalFarewell(&finalizeAgent, &agent);
+    }
+    ~FarewellRegistration() { setExitSignalFarewell(nullptr, nullptr); }
+
+    FarewellRegistration(const FarewellRegistration&) = delete;
+    FarewellRegistration& operator=(const FarewellRegistration&) = delete;
+};
+
 // Each of descriptors 0, 1 and 2 that is not open is opened on /dev/null, so that no file or
 // socket the program opens later takes its number (and gets the terminal's lines).
 void openMissingStandardDescriptors() {
@@ -126,9 +140,21 @@ class WatchedOutput : public std::streambuf {
           M_held(0) {
         M_stream.rdbuf(this);
     }
+    // What the buffer holds is written out. The stream gets back the buffer it had at the start
+    // only while it still has this one: a buffer the program put in its place since, and the
+    // one a change of the sync with stdio put there (after destroying the start's), stay.
     ~WatchedOutput() override {
-        WatchedOutput::sync();
-        M_stream.rdbuf(M_target);
+        if (M_stream.rdbuf() == this) {
+            WatchedOutput::sync();
+            M_stream.rdbuf(M_target);
+        } else if (M_route == Route::Own) {
+            // Its target is the program's own stdio_filebuf, which no change of the sync
+            // destroys.
+            const std::lock_guard<std::recursive_mutex> lock(M_mutex);
+            const int saved_errno = errno;
+            writeHeld();
+            errno = saved_errno;
+        }
     }
 
     WatchedOutput(const WatchedOutput&) = delete;
@@ -240,8 +266,8 @@ class WatchedOutput : public std::streambuf {
         const std::string& prefix = M_agent->linePrefix();
         // Standard error that fails in turn goes bad the same way: nothing more is tried.
         std::cerr << (prefix.empty() ? std::string(M_program) + ": " : prefix)
-                  << "***ERROR*** standard output could not be written: "
-                  << systemReason(err) << std::endl;
+                  << "***ERROR*** standard output could not be written: " << systemReason(err)
+                  << std::endl;
     }
 
     std::ostream& M_stream;
@@ -276,16 +302,16 @@ int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
     WatchedOutput output(std::cout, false, &agent, program);
 
     BasicClient client;
-    // The watchdog's end says goodbye for a session that is still alive; removed before the
-    // client goes.
-    setExitSignalFarewell(&finalizeAgent, &agent);
-
-    const bool initialised = agent.init(&client, argc, argv);
-    // A signal during the options is not followed by a connection.
-    if (initialised && recordedExitSignal() == 0) {
-        client.run(&agent);
+    bool initialised = false;
+    {
+        // The watchdog's end says goodbye for a session that is still alive.
+        const FarewellRegistration farewell(agent);
+        initialised = agent.init(&client, argc, argv);
+        // A signal during the options is not followed by a connection.
+        if (initialised && recordedExitSignal() == 0) {
+            client.run(&agent);
+        }
     }
-    setExitSignalFarewell(nullptr, nullptr);
     // A signal that came outside the loop's checks (before the loop, or after its last one) is
     // not lost: it still ends with status 1. The loop has reported one it saw.
     if (recordedExitSignal() != 0) {

@@ -10,7 +10,8 @@ class SoccerAgent;
 // prints into it, and no file or socket it opens takes that number), installs the exit-signal
 // recorder (exit_signals.h) with killed_line (on failure prints source, ": ", line and ": could
 // not set signal handler: " with the system error, and exits with status 1), creates the
-// client on the stack, registers the agent's finalize as the hard end's farewell, initialises the
+// client on the stack, registers the agent's finalize as the hard end's farewell (removed on
+// every way out, a throw from the agent included, before the client goes), initialises the
 // agent from the command line and runs the event loop, unless an exit signal came during the
 // options. Gives the exit status: 1 when an exit signal was recorded (the orderly end: the killed
 // line, printed here unless the loop did, after the debug log is written out), when the options
@@ -41,6 +42,22 @@ class SoccerAgent;
 // std::cout; a failed standard error goes the same way without a word, and so does a pipe
 // whose reader has gone (EPIPE), as the user closed it. How the program ends does not change.
 // A buffer that the program put in a stream's place gets the bytes as they come.
+//
+// When it returns or throws, each of std::cout and std::cerr gets back the buffer it had at the
+// start, where it still has the library's; a buffer the program put in its place since, and
+// the ones a change of the sync with stdio made, stay. What the library's buffer held is
+// written out first.
+//
+// An exit signal is handled from the recorder's installation on; one that comes before (during
+// static construction, or in the program's main before this call) has its default action and
+// ends the program at once. What stays after it returns or throws, for the rest of the process:
+// - the recorder for SIGINT, SIGTERM and SIGHUP (those not ignored at the start) and the
+//   watchdog on SIGALRM, with the four let in: a later exit signal is recorded and nothing but
+//   the watchdog acts on it, so the program ends about EXIT_WATCHDOG_MSEC after it with the
+//   killed line (when standard error takes it at once) and status 1, or at once on a second
+//   one; no farewell is said;
+// - SIGPIPE and SIGXFSZ ignored, also in the programs it starts;
+// - the descriptors 0, 1 and 2 that it opened on /dev/null.
 int runAgentMain(SoccerAgent& agent, int argc, char** argv, const char* program,
                  const char* killed_line, const char* source, int line);
 

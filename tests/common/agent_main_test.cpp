@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -71,9 +75,24 @@ void endChildAfterTheWait() {
     }).detach();
 }
 
+// The bounds of a child that writes to a file: it ends after kEventWait (endChildAfterTheWait),
+// and no file it writes grows past 1 MiB (a write there fails with EFBIG, SIGXFSZ being ignored
+// under runAgentMain).
+void boundTheChild() {
+    endChildAfterTheWait();
+    const struct rlimit limit = {1 << 20, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(8);
+}
+
 // Writes the text on descriptor 2 of the child, whatever its stdio and C++ streams hold.
 void report(const int fd, const std::string& text) {
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::_Exit(9);
+}
+
+// Writes 0xff over the stack below the caller, where a callee's locals were.
+__attribute__((noinline)) void overwriteTheStack() {
+    volatile unsigned char area[256 * 1024];
+    for (std::size_t i = 0; i < sizeof(area); ++i) area[i] = 0xff;
 }
 
 // The number of write system calls this process has made so far (the kernel's count).
@@ -90,6 +109,7 @@ TEST(AgentMainTest, StdioStandardErrorStaysTheProgramsOwn) {
     ASSERT_FALSE(folder.path().empty());
     const std::string path = folder.file("err.log");
     const auto reopened = [&] {
+        boundTheChild();
         const int saved = dup(2);
         const int status = runTeamProgram([&] {
             if (!std::freopen(path.c_str(), "w", stderr)) std::_Exit(3);
@@ -165,6 +185,7 @@ TEST(AgentMainTest, PrintfAndCoutKeepTheOrderWritten) {
     for (const Output output : {Output::File, Output::Pipe, Output::Terminal}) {
         SCOPED_TRACE(static_cast<int>(output));
         const auto child = [&] {
+            boundTheChild();
             const int reader = outputAsStandardOutput(output, folder.file("out"));
             const int status = runTeamProgram([] {
                 std::printf("A\n");
@@ -180,37 +201,153 @@ TEST(AgentMainTest, PrintfAndCoutKeepTheOrderWritten) {
     }
 }
 
-// Many small insertions into std::cout make a few writes on a file, in sync with stdio or not;
-// and what std::cout holds when runAgentMain returns, with no line end and no flush, is
-// written at the program's end.
+// Many small insertions into std::cout, a line end among every ten, make a few writes on a file
+// and on a pipe, in sync with stdio or not (no write per line); and what std::cout holds when
+// runAgentMain returns, with no line end and no flush, is written at the program's end.
 TEST(AgentMainTest, StandardOutputIsBufferedAndWrittenAtTheEnd) {
     const orvik_test::TemporaryFolder folder("orvik_agent_main_");
     ASSERT_FALSE(folder.path().empty());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "xxxxxxxxx\n";
+    for (const bool synced : {true, false}) {
+        for (const Output output : {Output::File, Output::Pipe}) {
+            SCOPED_TRACE(std::string(synced ? "in sync with stdio" : "out of sync") +
+                         (output == Output::File ? ", a file" : ", a pipe"));
+            const std::string path = folder.file(synced ? "synced" : "own");
+            const auto child = [&] {
+                boundTheChild();
+                if (!synced) std::ios_base::sync_with_stdio(false);
+                // The pipe holds all of it: nobody reads it.
+                const int reader = outputAsStandardOutput(output, path);
+                if (output == Output::Pipe && fcntl(reader, F_SETPIPE_SZ, 1 << 16) < 0) {
+                    std::_Exit(3);
+                }
+                long writes = 0;
+                const int status = runTeamProgram([&] {
+                    const long before = writeCalls();
+                    for (const char c : lines) std::cout << c;
+                    std::cout << std::flush;
+                    writes = writeCalls() - before;
+                    std::cout << "held";
+                });
+                std::cerr << (writes >= 1 && writes <= 8 ? "few writes" : std::to_string(writes))
+                          << std::endl;
+                // The program's end: stdio and the C++ streams are flushed, the library's own
+                // buffers are not.
+                std::exit(status);
+            };
+            EXPECT_EXIT(child(), ExitedWithCode(1), Eq("few writes\n"));
+            if (output == Output::File) {
+                EXPECT_EQ(lines + "held", orvik_test::readFile(path));
+            }
+        }
+    }
+}
+
+// Out of sync with stdio, a line end on a terminal shows the line at once, without a flush.
+TEST(AgentMainTest, ALineShowsAtOnceOnATerminal) {
+    const auto child = [] {
+        endChildAfterTheWait();
+        std::ios_base::sync_with_stdio(false);
+        const int terminal = outputAsStandardOutput(Output::Terminal, "");
+        std::string shown;
+        const int status = runTeamProgram([&] {
+            std::cout << "line\n";
+            struct pollfd line = {terminal, POLLIN, 0};
+            if (poll(&line, 1, orvik_test::kEventWait) == 1) {
+                shown = readOutput(terminal, 5);
+            }
+        });
+        report(2, shown == "line\n" ? "shown at once\n" : "not shown: [" + shown + "]\n");
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("shown at once\n"));
+}
+
+// In sync with stdio, an insertion that stdio takes only in part (/dev/full: its buffer takes
+// some, the write fails) is said once, as a failed write is, and std::cout goes bad.
+TEST(AgentMainTest, AnInsertionThatStdioTakesInPartIsAFailure) {
+    const auto child = [] {
+        endChildAfterTheWait();
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, 1) != 1) std::_Exit(3);
+        close(full);
+        std::string found;
+        const int status = runTeamProgram([&] {
+            std::cout << std::string(10000, 'x');
+            std::cout << std::string(10000, 'y') << std::endl;
+            found = std::cout.bad() ? "bad" : "good";
+        });
+        report(2, found + "\n");
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1),
+                Eq("team: ***ERROR*** standard output could not be written: No space left on "
+                   "device\nbad\n"));
+}
+
+// A buffer that the agent puts in a stream's place stays there when runAgentMain returns, in
+// sync with stdio or not, and what the stream held before goes out.
+TEST(AgentMainTest, ABufferOfTheProgramsOwnStaysInPlace) {
     for (const bool synced : {true, false}) {
         SCOPED_TRACE(synced ? "in sync with stdio" : "out of sync");
-        const std::string path = folder.file(synced ? "synced" : "own");
         const auto child = [&] {
+            endChildAfterTheWait();
             if (!synced) std::ios_base::sync_with_stdio(false);
-            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 1) != 1) std::_Exit(3);
-            close(fd);
-            long writes = 0;
+            if (dup2(2, 1) != 1) std::_Exit(3);
+            std::stringbuf mine;
+            std::stringbuf mine_errors;
             const int status = runTeamProgram([&] {
-                const long before = writeCalls();
-                for (int i = 0; i < 10000; ++i) std::cout << 'x';
-                std::cout << std::endl;
-                writes = writeCalls() - before;
-                std::cout << "held";
+                std::cout << "before ";
+                std::cout.rdbuf(&mine);
+                std::cerr.rdbuf(&mine_errors);
+                std::cout << "mine";
+                std::cerr << "mine too";
             });
-            std::cerr << (writes >= 1 && writes <= 8 ? "few writes" : std::to_string(writes))
-                      << std::endl;
-            // The program's end: stdio and the C++ streams are flushed, the library's own
-            // buffers are not.
-            std::exit(status);
+            std::fflush(stdout);
+            const bool kept = std::cout.rdbuf() == &mine && std::cerr.rdbuf() == &mine_errors;
+            report(2, kept ? "kept: " + mine.str() + ", " + mine_errors.str() + "\n"
+                           : std::string("replaced\n"));
+            std::_Exit(status);
         };
-        EXPECT_EXIT(child(), ExitedWithCode(1), Eq("few writes\n"));
-        EXPECT_EQ(std::string(10000, 'x') + "\nheld", orvik_test::readFile(path));
+        EXPECT_EXIT(child(), ExitedWithCode(1), Eq("before kept: mine, mine too\n"));
     }
+}
+
+// An agent that turns the sync with stdio off keeps the streams the change gave it: both print
+// after runAgentMain returns.
+TEST(AgentMainTest, TheSyncTurnedOffInsideTheAgentStaysOff) {
+    const auto child = [] {
+        endChildAfterTheWait();
+        if (dup2(2, 1) != 1) std::_Exit(3);
+        const int status = runTeamProgram([] {
+            std::ios_base::sync_with_stdio(false);
+            std::cout << "inside" << std::endl;
+        });
+        std::cout << "after" << std::endl;
+        std::cerr << "errors after" << std::endl;
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("inside\nafter\nerrors after\n"));
+}
+
+// An agent that throws out of runAgentMain (its options step here; the program's main catches
+// it and goes on) leaves no farewell registered with the client that is gone: a later exit
+// signal's hard end (a second signal) ends the program with the killed line and status 1. The
+// client's stack is written over first, as the program's next calls would.
+TEST(AgentMainTest, AThrowFromTheAgentLeavesNoFarewellBehind) {
+    const auto child = [] {
+        endChildAfterTheWait();
+        try {
+            runTeamProgram([] { throw std::runtime_error("the team's own"); });
+        } catch (const std::runtime_error&) {
+        }
+        overwriteTheStack();
+        raise(SIGTERM);
+        raise(SIGTERM);
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(1), Eq("Killed.\n"));
 }
 
 // A write that had to wait for room in a full non-blocking pipe leaves errno as the program had

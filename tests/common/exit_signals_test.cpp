@@ -403,7 +403,7 @@ TEST(ExitSignalRecorderTest, ASignalAtTheSessionsEndStillEndsWithStatusOne) {
         LoopbackPeer peer;
         EXPECT_EXIT(runProgram(moment, peer.port()), ExitedWithCode(1),
                     Eq(std::string("start\n") + kKilledText));
-        EXPECT_EQ("(bye)", peer.receive(1000));
+        EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
         EXPECT_EQ("", peer.receive(100));
     }
 }
@@ -416,7 +416,7 @@ TEST(ExitSignalRecorderTest, TheWatchdogEndsAProgramStuckAfterASignal) {
         LoopbackPeer peer;
         EXPECT_EXIT(runProgram(moment, peer.port()), ExitedWithCode(1),
                     Eq(std::string("start\n") + kKilledText));
-        EXPECT_EQ("(bye)", peer.receive(1000));
+        EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
         EXPECT_EQ("", peer.receive(100));
     }
 }
@@ -437,7 +437,7 @@ TEST(ExitSignalRecorderTest, TheWatchdogNeedsNoQueuedSignal) {
         runProgram(Moment::StuckAlive, peer.port());
     };
     EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string("start\n") + kKilledText));
-    EXPECT_EQ("(bye)", peer.receive(1000));
+    EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
 }
 
 // The watchdog's signal from anyone else, with no exit signal recorded, leaves the program
@@ -446,7 +446,7 @@ TEST(ExitSignalRecorderTest, ASigalrmFromElsewhereLeavesTheProgramRunning) {
     LoopbackPeer peer;
     EXPECT_EXIT(runProgram(Moment::AlarmFromOutside, peer.port()), ExitedWithCode(0),
                 Eq("start\n"));
-    EXPECT_EQ("(bye)", peer.receive(1000));
+    EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
     EXPECT_EQ("", peer.receive(100));
 }
 
@@ -456,7 +456,7 @@ TEST(ExitSignalRecorderTest, TheWatchdogPrintsNoSecondKilledLine) {
     LoopbackPeer peer;
     EXPECT_EXIT(runProgram(Moment::StuckInExit, peer.port()), ExitedWithCode(1),
                 Eq(std::string("start\n") + kKilledText));
-    EXPECT_EQ("(bye)", peer.receive(1000));
+    EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
     EXPECT_EQ("", peer.receive(100));
 }
 
@@ -568,7 +568,7 @@ TEST(ExitSignalRecorderTest, ARecordedSignalEndsTheDrain) {
         orvik::BasicClient client;
         client.connectTo("127.0.0.1", peer.port(), 10);
         client.sendMessage("(init)");
-        if (peer.receive(1000) != "(init)") std::_Exit(4);
+        if (peer.receive(orvik_test::kEventWait) != "(init)") std::_Exit(4);
         for (int i = 0; i < 10; ++i) peer.reply("(think)");
         int before = 0;
         while (before < 3 && client.recvMessage() > 0) ++before;
@@ -645,7 +645,7 @@ TEST(ExitSignalRecorderTest, TheWatchdogEndsAProgramStartedWithItsSignalBlocked)
             runProgram(Moment::StuckAlive, peer.port());
         };
         EXPECT_EXIT(child(), ExitedWithCode(1), Eq(std::string("start\n") + kKilledText));
-        EXPECT_EQ("(bye)", peer.receive(1000));
+        EXPECT_EQ("(bye)", peer.receive(orvik_test::kEventWait));
     }
 }
 

@@ -429,18 +429,16 @@ TEST(ExitSignalTest, AnInitThatCannotBeSentEndsTheStartAtOnce) {
         SCOPED_TRACE(program->name);
         StandInServer server;
         ASSERT_TRUE(server.start());
-        const std::string no_session = "***ERROR*** no session with the server at host 127.0.0.1 "
-                                       "port " +
-                                       std::to_string(server.port()) +
-                                       ": the init could not be sent\n";
+        const std::string no_session =
+            "***ERROR*** no session with the server at host 127.0.0.1 port " +
+            std::to_string(server.port()) + ": the init could not be sent\n";
         const bool coach = program == &kCoach;
         const std::string err =
-            coach ? sendto + "Orcas coach: Failed to init coach...\nExit ...\nOrcas coach: " +
-                        no_session
+            coach ? sendto +
+                        "Orcas coach: Failed to init coach...\nExit ...\nOrcas coach: " + no_session
                   : sendto + "trainer: Failed to init...\nExit.\ntrainer: " + no_session;
         const ProcessResult r = orvik_test::runProcess(
-            withTheInitRefused(*program, server.port(), {"--server_wait_seconds", "3600"}),
-            kWait);
+            withTheInitRefused(*program, server.port(), {"--server_wait_seconds", "3600"}), kWait);
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(0, r.term_signal);
         EXPECT_EQ(1, r.exit_status);
