@@ -238,7 +238,9 @@ TEST(AgentMainTest, StandardOutputIsBufferedAndWrittenAtTheEnd) {
             };
             EXPECT_EXIT(child(), ExitedWithCode(1), Eq("few writes\n"));
             if (output == Output::File) {
-                EXPECT_EQ(lines + "held", orvik_test::readFile(path));
+                // Compared whole, told by its size: a file that went wrong may hold a megabyte.
+                const std::string written = orvik_test::readFile(path);
+                EXPECT_TRUE(written == lines + "held") << written.size() << " bytes";
             }
         }
     }
