@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/blocked_writes.h"
 #include "support/fixtures.h"
 #include "support/guards.h"
 #include "support/process.h"
@@ -455,35 +456,20 @@ TEST(ExitSignalTest, AnInitThatCannotBeSentEndsTheStartAtOnce) {
 class FullNonBlockingPipe {
   public:
     FullNonBlockingPipe() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return;
-        }
-        M_read = fds[0];
-        M_write = fds[1];
-        if (fcntl(M_write, F_SETPIPE_SZ, 4096) < 0 || fcntl(M_write, F_SETFL, O_NONBLOCK) != 0) {
-            ADD_FAILURE() << "the pipe cannot be made non-blocking at one page";
-        }
-        const std::string page(4096, '.');
-        while (write(M_write, page.data(), page.size()) > 0) {
-        }
-        while (write(M_write, ".", 1) > 0) {
-        }
-        if (errno != EAGAIN) ADD_FAILURE() << "the pipe is not full";
+        if (!orvik_test::fullNonBlockingPipe(M_fds)) ADD_FAILURE() << "no full non-blocking pipe";
     }
     ~FullNonBlockingPipe() {
-        if (M_write >= 0) close(M_write);
-        if (M_read >= 0) close(M_read);
+        for (const int fd : M_fds) {
+            if (fd >= 0) close(fd);
+        }
     }
     FullNonBlockingPipe(const FullNonBlockingPipe&) = delete;
     FullNonBlockingPipe& operator=(const FullNonBlockingPipe&) = delete;
 
-    int writer() const { return M_write; }
+    int writer() const { return M_fds[1]; }
 
   private:
-    int M_read = -1;
-    int M_write = -1;
+    int M_fds[2] = {-1, -1};
 };
 
 // The line of an init that could not be sent waits for room in a standard error that nobody

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,21 +13,36 @@
 
 namespace orvik_test {
 
-int fullNonBlockingPipeAs(const int fd) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
+bool fullNonBlockingPipe(int fds[2]) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        fds[0] = fds[1] = -1;
+        return false;
     }
     if (fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0 ||
         fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
         close(fds[0]);
         close(fds[1]);
-        return -1;
+        fds[0] = fds[1] = -1;
+        return false;
     }
     const std::string page(4096, '.');
     while (write(fds[1], page.data(), page.size()) > 0) {
     }
     while (write(fds[1], ".", 1) > 0) {
+    }
+    if (errno != EAGAIN) {
+        close(fds[0]);
+        close(fds[1]);
+        fds[0] = fds[1] = -1;
+        return false;
+    }
+    return true;
+}
+
+int fullNonBlockingPipeAs(const int fd) {
+    int fds[2];
+    if (!fullNonBlockingPipe(fds)) {
+        return -1;
     }
     if (dup2(fds[1], fd) != fd) {
         close(fds[0]);
