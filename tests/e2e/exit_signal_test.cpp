@@ -42,9 +42,9 @@ namespace {
 const int kWait = orvik_test::kEventWait;
 
 using Program = orvik_test::SignalProgram;
-using orvik_test::asanOptionsWithAPreload;
 using orvik_test::commandLine;
 using orvik_test::waitUntilBlockedIn;
+using orvik_test::withPreload;
 const Program& kCoach = orvik_test::kSignalCoach;
 const Program& kTrainer = orvik_test::kSignalTrainer;
 const auto& kPrograms = orvik_test::kSignalPrograms;
@@ -159,15 +159,9 @@ TEST(ExitSignalTest, ASignalEndsAStartStuckInTheNameLookup) {
     const std::string begun = "hanging resolver: lookup begun\n";
     for (const Program* program : kPrograms) {
         SCOPED_TRACE(program->name);
-        std::vector<std::string> argv = {"/usr/bin/env",
-                                         std::string("LD_PRELOAD=") + ORVIK_HANGING_RESOLVER,
-                                         "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
-        // env runs the program in its own place, so the signal goes to the program itself.
-        const std::vector<std::string> program_argv =
-            commandLine(*program, "server.invalid", 6000, {});
-        argv.insert(argv.end(), program_argv.begin(), program_argv.end());
         ChildProcess child;
-        ASSERT_TRUE(child.start(argv));
+        ASSERT_TRUE(child.start(
+            withPreload(ORVIK_HANGING_RESOLVER, commandLine(*program, "server.invalid", 6000))));
         ASSERT_TRUE(waitForErr(child, begun, kWait)) << child.currentErr();
         const ProcessResult r = endBySignals(child, {SIGINT});
         ASSERT_NO_FATAL_FAILURE(expectKilled(*program, r));
@@ -193,14 +187,9 @@ TEST(ExitSignalTest, TheInitGoesOutWithTheExitSignalsHeldBack) {
         SCOPED_TRACE(c.program->name);
         StandInServer server;
         ASSERT_TRUE(server.start());
-        std::vector<std::string> argv = {"/usr/bin/env",
-                                         std::string("LD_PRELOAD=") + ORVIK_INIT_SEND_PROBE,
-                                         "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
-        const std::vector<std::string> program_argv =
-            commandLine(*c.program, "127.0.0.1", server.port());
-        argv.insert(argv.end(), program_argv.begin(), program_argv.end());
         ChildProcess child;
-        ASSERT_TRUE(child.start(argv));
+        ASSERT_TRUE(child.start(withPreload(ORVIK_INIT_SEND_PROBE,
+                                            commandLine(*c.program, "127.0.0.1", server.port()))));
         const ProcessResult r = child.wait(kWait);
         ASSERT_NO_FATAL_FAILURE(expectKilled(*c.program, r));
         EXPECT_EQ(c.err, r.err);
@@ -414,12 +403,7 @@ TEST(ExitSignalTest, ASignalEndsAProgramWhoseOutputIsNotRead) {
 // rule does), with the extra options at its end.
 std::vector<std::string> withTheInitRefused(const Program& program, int port,
                                             const std::vector<std::string>& extra) {
-    std::vector<std::string> argv = {"/usr/bin/env",
-                                     std::string("LD_PRELOAD=") + ORVIK_REFUSED_INIT_SEND,
-                                     "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
-    const std::vector<std::string> program_argv = commandLine(program, "127.0.0.1", port, extra);
-    argv.insert(argv.end(), program_argv.begin(), program_argv.end());
-    return argv;
+    return withPreload(ORVIK_REFUSED_INIT_SEND, commandLine(program, "127.0.0.1", port, extra));
 }
 
 // An init that cannot be sent ends the start at once with the send's line and the agent's, and

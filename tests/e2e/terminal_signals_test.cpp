@@ -37,9 +37,9 @@ namespace {
 const int kWait = orvik_test::kEventWait;
 
 using Program = orvik_test::SignalProgram;
-using orvik_test::asanOptionsWithAPreload;
 using orvik_test::commandLine;
 using orvik_test::waitUntilBlockedIn;
+using orvik_test::withPreload;
 const Program& kCoach = orvik_test::kSignalCoach;
 const Program& kTrainer = orvik_test::kSignalTrainer;
 const auto& kPrograms = orvik_test::kSignalPrograms;
@@ -247,15 +247,9 @@ TEST(TerminalSignalsTest, AnExitSignalDuringTheNameLookupStopsTheStartBeforeTheI
         SCOPED_TRACE(program->name);
         StandInServer server;
         ASSERT_TRUE(server.start());
-        std::vector<std::string> argv = {"/usr/bin/env",
-                                         std::string("LD_PRELOAD=") + ORVIK_INTERRUPTED_RESOLVER,
-                                         "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
-        // env runs the program in its own place, so the signal goes to the program itself.
-        const std::vector<std::string> program_argv =
-            commandLine(*program, "server.invalid", server.port());
-        argv.insert(argv.end(), program_argv.begin(), program_argv.end());
         ChildProcess child;
-        ASSERT_TRUE(child.start(argv));
+        ASSERT_TRUE(child.start(withPreload(
+            ORVIK_INTERRUPTED_RESOLVER, commandLine(*program, "server.invalid", server.port()))));
         for (int waited = 0; waited < kWait && !contains(child.currentErr(), begun); waited += 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -72,6 +72,16 @@ inline std::string asanOptionsWithAPreload() {
     return value + "verify_asan_link_order=0";
 }
 
+// The command line that runs argv with the library loaded first (LD_PRELOAD), through env: env
+// runs the program in its own place, so a signal to the child goes to the program itself.
+inline std::vector<std::string> withPreload(const char* library,
+                                            const std::vector<std::string>& argv) {
+    std::vector<std::string> args = {"/usr/bin/env", std::string("LD_PRELOAD=") + library,
+                                     "ASAN_OPTIONS=" + asanOptionsWithAPreload()};
+    args.insert(args.end(), argv.begin(), argv.end());
+    return args;
+}
+
 // The number of the system call the process sleeps in; -1 while it runs, or when unknown.
 inline long blockedSyscall(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
