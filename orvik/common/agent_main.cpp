@@ -144,16 +144,14 @@ class WatchedOutput : public std::streambuf {
     // only while it still has this one: a buffer the program put in its place since, and the
     // one a change of the sync with stdio put there (after destroying the start's), stay.
     ~WatchedOutput() override {
-        if (M_stream.rdbuf() == this) {
+        const bool in_place = M_stream.rdbuf() == this;
+        // Only Own holds bytes, and its target (a stdio_filebuf) outlives any change of the
+        // sync; the target of the other routes may be a buffer that change destroyed.
+        if (in_place || M_route == Route::Own) {
             WatchedOutput::sync();
+        }
+        if (in_place) {
             M_stream.rdbuf(M_target);
-        } else if (M_route == Route::Own) {
-            // Its target is the program's own stdio_filebuf, which no change of the sync
-            // destroys.
-            const std::lock_guard<std::recursive_mutex> lock(M_mutex);
-            const int saved_errno = errno;
-            writeHeld();
-            errno = saved_errno;
         }
     }
 

@@ -13,7 +13,7 @@ namespace orvik {
 class ConfFileParser : public ParamParser {
   public:
     // The bounds of a file's reading, far above any real file (a few dozen short lines; a path
-    // value can be 4095 bytes). A line's length is its bytes before its '\n' (the CR of a CR line
+    // value can be 4095 bytes). A line's length is its bytes before its '\n' (the CR of a CRLF line
     // end counts); a line or a file of exactly its bound is within.
     static constexpr std::size_t MAX_LINE_LENGTH = 65536;
     static constexpr std::size_t MAX_FILE_LENGTH = 1048576;

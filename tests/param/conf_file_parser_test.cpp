@@ -262,7 +262,7 @@ TEST_F(ConfFile, AFilePastABoundStopsThere) {
     } cases[] = {
         {head + longPort(line_bound + 1) + "\nratio 0.5\n", "line 3 is longer than 65536 bytes"},
         {head + longPort(line_bound + 1), "line 3 is longer than 65536 bytes"},
-        // The CR of a CR line end is the line's.
+        // The CR of a CRLF line end is the line's.
         {head + longPort(line_bound) + "\r\nratio 0.5\n", "line 3 is longer than 65536 bytes"},
         {head + commentLines(file_bound - head.length()) + "port 2\nratio 0.5\n",
          "the file is longer than 1048576 bytes"},
